@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need and this Debian 12 machine lacks.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config ninja-build ccache
+    juce-modules-source juce-tools
+    libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,155 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Set = juce::AudioChannelSet;
+
+    class Hosted : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            juce::String error;
+            plugin = HostedPlugin::create (48000.0, 512, error);
+            ASSERT_NE (plugin, nullptr) << error;
+        }
+
+        juce::AudioProcessorParameter& param (const char* id)
+        {
+            auto* p = HostedPlugin::parameter (*plugin, id);
+            EXPECT_NE (p, nullptr) << id;
+            return p != nullptr ? *p : *plugin->getParameters().getFirst();
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+    };
+
+    void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+    {
+        juce::Random random (seed);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+    }
+}
+
+TEST (HostScan, IdentityOfTheBundle)
+{
+    ASSERT_TRUE (HostedPlugin::bundle().isDirectory()) << HostedPlugin::bundle().getFullPathName();
+
+    const auto d = HostedPlugin::describe();
+    EXPECT_EQ (d.name, juce::String ("Tavrin Keelmark"));
+    EXPECT_EQ (d.manufacturerName, juce::String ("Orvane"));
+    EXPECT_EQ (d.version, juce::String ("1.0.0"));
+    EXPECT_EQ (d.pluginFormatName, juce::String ("VST3"));
+    EXPECT_TRUE (d.category.contains ("Fx")) << d.category;
+    EXPECT_TRUE (d.category.contains ("Tools")) << d.category;
+    EXPECT_FALSE (d.isInstrument);
+}
+
+TEST_F (Hosted, BusesAndDefaultLayouts)
+{
+    ASSERT_EQ (plugin->getBusCount (true), 2);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), juce::String ("Input"));
+    EXPECT_EQ (plugin->getBus (true, 1)->getName(), juce::String ("Sidechain"));
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), juce::String ("Output"));
+
+    for (const auto& [input, index] : { std::pair { true, 0 }, { true, 1 }, { false, 0 } })
+        EXPECT_EQ (plugin->getBus (input, index)->getCurrentLayout(), Set::stereo()) << input << index;
+
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+}
+
+TEST_F (Hosted, SevenParametersWithDefaultsAndTexts)
+{
+    const struct { const char* id; float defaultNormalised; } defaults[] = {
+        { "polarity", 0.0f }, { "delay", 0.0f }, { "fine", 0.0f }, { "rotate", 0.0f },
+        { "center", std::pow ((120.0f - 40.0f) / 1960.0f, 0.33192158f) }, { "trim", 24.0f / 36.0f }, { "bypass", 0.0f },
+    };
+    for (const auto& d : defaults)
+        EXPECT_NEAR (param (d.id).getDefaultValue(), d.defaultNormalised, 1.0e-5f) << d.id;
+
+    const struct { const char* id; float normalised; const char* text; } texts[] = {
+        { "delay", 0.5f, "2.0 ms" },
+        { "delay", 1.0f, "20.0 ms" },
+        { "fine", 0.25f, "0.3 smp" },
+        { "rotate", 0.5f, "90 deg" },
+        { "center", 1.0f, "2.0 kHz" },
+        { "center", 0.0f, "40 Hz" },
+        { "trim", 0.0f, "-24.0 dB" },
+        { "trim", 1.0f, "+12.0 dB" },
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ (param (t.id).getText (t.normalised, 64), juce::String (t.text)) << t.id;
+
+    // The wrapper's bypass is ours.
+    EXPECT_EQ (plugin->getBypassParameter(), &param ("bypass"));
+}
+
+TEST_F (Hosted, DefaultSettingsPassAudioBitExact)
+{
+    const struct { Set main; Set sidechain; } layouts[] = {
+        { Set::stereo(), Set::stereo() },
+        { Set::stereo(), Set::disabled() },
+        { Set::mono(), Set::mono() },
+        { Set::mono(), Set::disabled() },
+    };
+
+    for (const auto& l : layouts)
+    {
+        plugin->releaseResources();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (l.main);
+        layout.inputBuses.add (l.sidechain);
+        layout.outputBuses.add (l.main);
+        ASSERT_TRUE (plugin->setBusesLayout (layout)) << l.main.getDescription() << " / " << l.sidechain.getDescription();
+
+        plugin->prepareToPlay (48000.0, 512);
+        const auto channels = plugin->getTotalNumInputChannels();
+        ASSERT_EQ (channels, l.main.size() + l.sidechain.size());
+
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::AudioBuffer<float> buffer (channels, 512);
+            fillNoise (buffer, block + 17);
+            const juce::AudioBuffer<float> original (buffer);
+            juce::MidiBuffer midi;
+            plugin->processBlock (buffer, midi);
+
+            for (int c = 0; c < l.main.size(); ++c)
+                for (int i = 0; i < 512; ++i)
+                    ASSERT_EQ (buffer.getSample (c, i), original.getSample (c, i)) << "channel " << c << " sample " << i;
+        }
+    }
+}
+
+TEST_F (Hosted, StateRoundTripsIntoASecondInstance)
+{
+    const struct { const char* id; float normalised; } values[] = {
+        { "polarity", 1.0f }, { "delay", 0.37f }, { "fine", 0.61f }, { "rotate", 0.25f },
+        { "center", 0.8f }, { "trim", 0.1f },
+    };
+    for (const auto& v : values)
+        param (v.id).setValueNotifyingHost (v.normalised);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    juce::String error;
+    auto second = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (second, nullptr) << error;
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& v : values)
+    {
+        auto* p = HostedPlugin::parameter (*second, v.id);
+        ASSERT_NE (p, nullptr);
+        EXPECT_NEAR (p->getValue(), v.normalised, 1.0e-6f) << v.id;
+    }
+}
