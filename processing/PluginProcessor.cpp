@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "Presets.h"
+
 namespace
 {
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
@@ -18,7 +20,9 @@ juce::AudioProcessor::BusesProperties DovaProcessor::makeBuses()
 
 DovaProcessor::DovaProcessor()
     : juce::AudioProcessor (makeBuses()),
-      apvts (*this, nullptr, "Keelmark", DovaParams::createLayout())
+      apvts (*this, nullptr, "Keelmark", DovaParams::createLayout()),
+      undoHistory (*this, 128, &stateLock),
+      midiLearn (apvts, &stateLock)
 {
     polarityValue = apvts.getRawParameterValue (DovaParams::polarity);
     delayValue = apvts.getRawParameterValue (DovaParams::delay);
@@ -29,6 +33,9 @@ DovaProcessor::DovaProcessor()
     bypassValue = apvts.getRawParameterValue (DovaParams::bypass);
 
     setLatencySamples (0);
+
+    undoHistory.tagGetter = [this] { return presetTag(); };
+    undoHistory.tagApplier = [this] (const juce::String& tag) { applyPresetTag (tag); };
 }
 
 DovaProcessor::~DovaProcessor() = default;
@@ -84,9 +91,11 @@ void DovaProcessor::releaseResources()
     engine.reset();
 }
 
-void DovaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void DovaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    midiLearn.processMidi (midi);
 
     auto main = getBusBuffer (buffer, true, 0);
 
@@ -131,14 +140,80 @@ bool DovaProcessor::sidechainConnected() const
         && sidechain->getNumberOfChannels() > 0;
 }
 
-int DovaProcessor::getNumPrograms() { return 1; }
-int DovaProcessor::getCurrentProgram() { return 0; }
-void DovaProcessor::setCurrentProgram (int) {}
-const juce::String DovaProcessor::getProgramName (int) { return "Init"; }
+int DovaProcessor::getNumPrograms()
+{
+    return (int) DovaPresets::all().size();
+}
+
+int DovaProcessor::getCurrentProgram()
+{
+    return currentProgram.load();
+}
+
+void DovaProcessor::setCurrentProgram (int index)
+{
+    if ((unsigned int) index >= (unsigned int) getNumPrograms())
+        return;
+
+    const juce::ScopedLock sl (stateLock);
+
+    // A host thread may choose a program too; only the message thread records undo steps.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        undoHistory.checkpoint();
+
+    const dova::ScopedUndoSuspend suspend (undoHistory);
+    currentProgram = index;
+    userPresetName.clear();
+    DovaPresets::apply (DovaPresets::all()[(size_t) index], apvts);
+}
+
+const juce::String DovaProcessor::getProgramName (int index)
+{
+    const auto& presets = DovaPresets::all();
+    return (unsigned int) index < presets.size() ? juce::String (presets[(size_t) index].name) : juce::String();
+}
+
 void DovaProcessor::changeProgramName (int, const juce::String&) {}
+
+void DovaProcessor::resetToDefaults()
+{
+    const juce::ScopedLock sl (stateLock);
+
+    undoHistory.checkpoint();
+
+    const dova::ScopedUndoSuspend suspend (undoHistory);
+    currentProgram = 0;
+    userPresetName.clear();
+    DovaPresets::apply (DovaPresets::all().front(), apvts);
+}
+
+juce::String DovaProcessor::presetTag() const
+{
+    if (userPresetName.isNotEmpty())
+        return "user:" + userPresetName;
+
+    return "program:" + juce::String (currentProgram.load());
+}
+
+void DovaProcessor::applyPresetTag (const juce::String& tag)
+{
+    if (tag.startsWith ("user:"))
+    {
+        userPresetName = tag.fromFirstOccurrenceOf ("user:", false, false);
+    }
+    else if (tag.startsWith ("program:"))
+    {
+        userPresetName.clear();
+        // Wide read so a long run of digits cannot wrap into a valid index.
+        const auto n = tag.fromFirstOccurrenceOf ("program:", false, false).getLargeIntValue();
+        currentProgram = (n >= 0 && n < getNumPrograms()) ? (int) n : 0;
+    }
+}
 
 void DovaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock sl (stateLock);
+
     if (auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -147,7 +222,12 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+    {
+        const juce::ScopedLock sl (stateLock);
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        midiLearn.restoreFromState();
+        undoHistory.clear();
+    }
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

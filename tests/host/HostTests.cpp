@@ -153,3 +153,77 @@ TEST_F (Hosted, StateRoundTripsIntoASecondInstance)
         EXPECT_NEAR (p->getValue(), v.normalised, 1.0e-6f) << v.id;
     }
 }
+
+TEST_F (Hosted, ThirteenProgramsWithTheirNames)
+{
+    const char* names[] = {
+        "Init", "Bass / DI to Amp", "Bass / Flip the Bus", "Bass / Kick and Bass",
+        "Drums / Snare to Overheads", "Drums / Snare Bottom", "Drums / Kick In to Out",
+        "Drums / Flip Overhead", "Drums / Snare 100 Samples", "Drums / Overheads Flipped and Late",
+        "Guitar / Two Mics", "Guitar / Close and Sub", "Guitar / Amp and DI",
+    };
+
+    ASSERT_EQ (plugin->getNumPrograms(), 13);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ (plugin->getProgramName (i), juce::String (names[i])) << i;
+}
+
+TEST_F (Hosted, ChoosingAProgramSetsItsValuesAndLeavesBypass)
+{
+    param ("bypass").setValueNotifyingHost (1.0f);
+    param ("trim").setValueNotifyingHost (0.2f);
+
+    plugin->setCurrentProgram (1);
+    EXPECT_EQ (plugin->getCurrentProgram(), 1);
+
+    // The framework's host does not copy values a plug-in changes by itself back into its own
+    // parameter cache, so the plug-in's saved state is where its values are read.
+    const auto block = HostedPlugin::pluginState (*plugin);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    auto value = [&] (const char* id)
+    {
+        for (auto* p : xml->getChildWithTagNameIterator ("PARAM"))
+            if (p->getStringAttribute ("id") == id)
+                return (float) p->getDoubleAttribute ("value");
+        ADD_FAILURE() << id;
+        return -100.0f;
+    };
+
+    EXPECT_NEAR (value ("delay"), 2.0f, 1.0e-5f);
+    EXPECT_NEAR (value ("trim"), 0.0f, 1.0e-5f);
+    EXPECT_EQ (value ("bypass"), 1.0f);
+}
+
+TEST_F (Hosted, ARestoredMappingLetsAControllerMoveItsParameter)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (HostedPlugin::pluginState (*plugin).getData(),
+                                                      (int) HostedPlugin::pluginState (*plugin).getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getTagName(), juce::String ("Keelmark"));
+
+    auto* mappings = xml->createNewChildElement ("MIDI_MAPPINGS");
+    auto* map = mappings->createNewChildElement ("MAP");
+    map->setAttribute ("cc", 7);
+    map->setAttribute ("ch", 1);
+    map->setAttribute ("param", "trim");
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    HostedPlugin::setPluginState (*plugin, block);
+    ASSERT_NE (param ("trim").getValue(), 1.0f);
+
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (plugin->getTotalNumInputChannels(), 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
+    plugin->processBlock (buffer, midi);
+
+    // The plug-in applies controller values on its message thread's next timer tick.
+    for (int i = 0; i < 20 && param ("trim").getValue() != 1.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (param ("trim").getValue(), 1.0f);
+}

@@ -43,3 +43,27 @@ juce::AudioProcessorParameter* HostedPlugin::parameter (juce::AudioPluginInstanc
 
     return nullptr;
 }
+
+juce::MemoryBlock HostedPlugin::pluginState (juce::AudioPluginInstance& instance)
+{
+    // The host keeps the component's state as Base64 text in its own XML document.
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    juce::MemoryBlock block;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            block.fromBase64Encoding (component->getAllSubText());
+
+    return block;
+}
+
+void HostedPlugin::setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
+
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (xml, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}

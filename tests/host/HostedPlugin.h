@@ -15,6 +15,12 @@ struct HostedPlugin
     static std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate, int blockSize,
                                                               juce::String& error);
 
+    /** The plug-in's own state block, taken out of the host's wrapping of it. */
+    static juce::MemoryBlock pluginState (juce::AudioPluginInstance& instance);
+
+    /** Hands the plug-in exactly these bytes as its state, wrapped as the host wraps them. */
+    static void setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block);
+
     /** The plug-in's own parameter by its ID, skipping the wrapper's hidden controller parameters. */
     static juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& instance, const juce::String& id);
 };
