@@ -6,13 +6,13 @@
 
 namespace
 {
-    juce::Image decode (const char* originalFileName)
-    {
-        int size = 0;
-        const auto* data = tindra::embeddedResource (originalFileName, size);
-        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-    }
+juce::Image decode (const char* originalFileName)
+{
+    int size = 0;
+    const auto* data = tindra::embeddedResource (originalFileName, size);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
 }
+} // namespace
 
 TEST (Resources, TableHoldsTheNineFilesInOrder)
 {
