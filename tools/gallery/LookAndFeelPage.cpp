@@ -6,7 +6,7 @@ namespace pages
 {
 std::unique_ptr<GallerySheet> lookAndFeel (const tindra::Fonts& fonts, tindra::LookAndFeel& lf)
 {
-    auto sheet = std::make_unique<GallerySheet> (fonts, "look-and-feel", 760, 470, tindra::palette().background);
+    auto sheet = std::make_unique<GallerySheet> (fonts, "look-and-feel", 1160, 480, tindra::palette().background);
     sheet->setLookAndFeel (&lf);
 
     struct ButtonCase
@@ -35,25 +35,42 @@ std::unique_ptr<GallerySheet> lookAndFeel (const tindra::Fonts& fonts, tindra::L
         x += 120;
     }
 
-    // A menu drawn item by item, as the framework's menu window would.
-    sheet->addPainting ({ 20, 80, 260, 250 }, "popup menu (scale 1)", [&lf] (juce::Graphics& g, juce::Rectangle<int> area)
-        {
-                g.setOrigin (area.getPosition());
-                lf.scale = 1.0f;
-                lf.drawPopupMenuBackground (g, area.getWidth(), area.getHeight());
+    // A menu drawn item by item, as the framework's menu window would, at two window scales.
+    for (auto scale : { 1.0f, 1.5f })
+    {
+        const juce::Rectangle<int> area (scale == 1.0f ? 20 : 760, 80, juce::roundToInt (260 * scale), juce::roundToInt (250 * scale));
 
-                auto row = juce::Rectangle<int> (6, 6, area.getWidth() - 12, 0);
-                const auto next = [&row] (int h) { row = row.withY (row.getBottom()).withHeight (h); return row; };
+        sheet->addPainting (area, "popup menu (scale " + juce::String (scale) + ")", [&lf, scale] (juce::Graphics& g, juce::Rectangle<int> bounds)
+            {
+                g.setOrigin (bounds.getPosition());
+                lf.scale = scale;
+                lf.drawPopupMenuBackground (g, bounds.getWidth(), bounds.getHeight());
 
-                lf.drawPopupMenuSectionHeader (g, next (24), "Factory");
-                lf.drawPopupMenuItem (g, next (28), false, true, false, true, false, "Init", {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, true, true, false, false, "Drums / Snare top", {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, true, true, true, false, "Bass / DI and amp", {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, false, true, false, false, "Disabled item", {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (9), true, true, false, false, false, {}, {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, true, false, false, true, "MIDI learn", {}, nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, true, false, false, false, "Undo", "Ctrl+Z", nullptr, nullptr);
-                lf.drawPopupMenuItem (g, next (28), false, true, true, false, false, "Redo", "Ctrl+Shift+Z", nullptr, nullptr); });
+                const auto border = lf.getPopupMenuBorderSize();
+                auto row = juce::Rectangle<int> (border, border, bounds.getWidth() - 2 * border, 0);
+                const auto next = [&row] (int h)
+                {
+                    row = row.withY (row.getBottom()).withHeight (h);
+                    return row;
+                };
+
+                // Heights as the framework asks for them, a section header grown by half.
+                int w = 0, item = 0, separator = 0, header = 0;
+                lf.getIdealPopupMenuItemSize ("Init", false, 24, w, item);
+                lf.getIdealPopupMenuItemSize ({}, true, 24, w, separator);
+                lf.getIdealPopupMenuItemSize ("Factory", false, -1, w, header);
+
+                lf.drawPopupMenuSectionHeader (g, next (header + header / 2), "Factory");
+                lf.drawPopupMenuItem (g, next (item), false, true, false, true, false, "Init", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, true, true, false, false, "Drums / Snare top", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, true, true, true, false, "Bass / DI and amp", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, false, true, false, false, "Disabled item", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (separator), true, true, false, false, false, {}, {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, true, false, false, true, "MIDI learn", {}, nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, true, false, false, false, "Undo", "Ctrl+Z", nullptr, nullptr);
+                lf.drawPopupMenuItem (g, next (item), false, true, true, false, false, "Redo", "Ctrl+Shift+Z", nullptr, nullptr);
+                lf.scale = 1.0f; });
+    }
 
     sheet->addPainting ({ 300, 80, 24, 24 }, "scroll up", [&lf] (juce::Graphics& g, juce::Rectangle<int> area)
         {
