@@ -259,34 +259,39 @@ TEST_F (EngineAt, RotationShiftsTheCentreByMinusItsAmountAtUnitGain)
 {
     const struct { float deg; float hz; } cases[] = { { 90.0f, 120.0f }, { 45.0f, 700.0f }, { 170.0f, 60.0f } };
 
-    for (const auto fs : rates)
+    // Settled at once from the first block, and reached through the rotation and centre ramps.
+    for (const bool ramped : { false, true })
     {
-        for (const auto& c : cases)
+        for (const auto fs : rates)
         {
-            prepare (fs, 512, 1);
-            const auto length = (int) fs * 2;
-            juce::AudioBuffer<float> buffer (1, length);
-            fillSine (buffer, fs, c.hz, 0.5f);
-
-            DovaSettings s;
-            s.rotateDeg = c.deg;
-            s.centerHz = c.hz;
-            run (engine, buffer, nullptr, always (s), 512);
-
-            // Project the settled second half onto the input's sine and cosine.
-            double inPhase = 0.0, quadrature = 0.0;
-            const auto from = length / 2;
-            const auto periods = std::floor ((length - from) * c.hz / fs);
-            const auto to = from + (int) std::round (periods * fs / c.hz);
-            for (int i = from; i < to; ++i)
+            for (const auto& c : cases)
             {
-                const auto w = juce::MathConstants<double>::twoPi * c.hz * i / fs;
-                inPhase += buffer.getSample (0, i) * std::sin (w);
-                quadrature += buffer.getSample (0, i) * std::cos (w);
+                prepare (fs, 512, 1);
+                const auto length = (int) fs * 2;
+                juce::AudioBuffer<float> buffer (1, length);
+                fillSine (buffer, fs, c.hz, 0.5f);
+
+                DovaSettings s;
+                s.rotateDeg = c.deg;
+                s.centerHz = c.hz;
+                run (engine, buffer, nullptr, [=] (int start) { return ramped && start == 0 ? DovaSettings {} : s; }, 512);
+
+                // Project the settled second half onto the input's sine and cosine.
+                double inPhase = 0.0, quadrature = 0.0;
+                const auto from = length / 2;
+                const auto periods = std::floor ((length - from) * c.hz / fs);
+                const auto to = from + (int) std::round (periods * fs / c.hz);
+                for (int i = from; i < to; ++i)
+                {
+                    const auto w = juce::MathConstants<double>::twoPi * c.hz * i / fs;
+                    inPhase += buffer.getSample (0, i) * std::sin (w);
+                    quadrature += buffer.getSample (0, i) * std::cos (w);
+                }
+                const auto scale = 2.0 / (to - from) / 0.5;
+                EXPECT_NEAR (std::hypot (inPhase, quadrature) * scale, 1.0, 2.0e-3) << c.deg << " deg at " << c.hz << ", " << fs;
+                EXPECT_NEAR (juce::radiansToDegrees (std::atan2 (quadrature, inPhase)), -c.deg, 0.2)
+                    << c.deg << " deg at " << c.hz << ", " << fs << (ramped ? ", ramped" : "");
             }
-            const auto scale = 2.0 / (to - from) / 0.5;
-            EXPECT_NEAR (std::hypot (inPhase, quadrature) * scale, 1.0, 2.0e-3) << c.deg << " deg at " << c.hz << ", " << fs;
-            EXPECT_NEAR (juce::radiansToDegrees (std::atan2 (quadrature, inPhase)), -c.deg, 0.2) << c.deg << " deg at " << c.hz << ", " << fs;
         }
     }
 }
