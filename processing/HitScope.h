@@ -46,9 +46,13 @@ public:
     /** The capture counter: 0 before the first capture, odd while one is written, +2 per capture. */
     int getSequence() const noexcept { return sequence.load (std::memory_order_acquire); }
 
+    /** Samples of the window before the trigger, the trigger sample included. */
     int getPreSamples() const noexcept { return preSamples; }
+    /** Samples of the window after the trigger sample. */
     int getPostSamples() const noexcept { return postSamples; }
+    /** Samples the history rings hold, a power of two. */
     int getRingSize() const noexcept { return mask + 1; }
+    /** Fewest samples from one trigger to the next. */
     std::int64_t getHoldoff() const noexcept { return holdoff; }
 
 private:
