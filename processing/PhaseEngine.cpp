@@ -12,6 +12,11 @@ namespace
     constexpr double corrFloorPerFrame = 1.024e-6;
     constexpr float defaultCenterHz = 120.0f;
 
+    /** Far above any real signal (+300 dBFS), yet low enough that nothing in the chain can overflow:
+        a finite sample near the float limit would otherwise turn the filter and interpolator state
+        infinite and silence the track until the next reset. */
+    constexpr float largestChainInput = 1.0e15f;
+
     /** Settings arrive from restored states, compare slots and host text: a NaN would slip through
         every clamp and reach the delay line's index arithmetic, so it counts as the default. */
     float finiteOr (float value, float fallback) noexcept
@@ -207,6 +212,10 @@ void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
 
         juce::FloatVectorOperations::copy (dry.getWritePointer (c), ch[c], n);
         raise (meters.inPeak[c], peak);
+
+        // The bypass keeps the input as it came; only what enters the chain is bounded.
+        if (peak > largestChainInput)
+            juce::FloatVectorOperations::clip (ch[c], ch[c], -largestChainInput, largestChainInput, n);
     }
 
     const auto silenceTime = silenceSamples (sampleRate);

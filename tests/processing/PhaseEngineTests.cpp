@@ -671,3 +671,39 @@ TEST_F (EngineAt, HostBlockSizeDoesNotChangeTheResult)
     for (const auto& [maxBlock, hostBlock] : { std::pair { 64, 5900 }, { 512, 1 }, { 512, 7 }, { 100, 333 } })
         EXPECT_TRUE (identical (runSliced (maxBlock, hostBlock), whole, 2)) << maxBlock << " / " << hostBlock;
 }
+
+TEST_F (EngineAt, HugeFiniteInputCannotSilenceTheTrack)
+{
+    // Samples near the float limit used to overflow the all-pass and interpolator state into
+    // infinities, after which every output sample was replaced by 0 until the next reset.
+    DovaSettings rotatedAndDelayed;
+    rotatedAndDelayed.rotateDeg = 90.0f;
+    rotatedAndDelayed.delayMs = 0.51f;
+    rotatedAndDelayed.trimDb = 12.0f;
+    DovaSettings bypassed = rotatedAndDelayed;
+    bypassed.bypass = true;
+
+    for (const auto& s : { DovaSettings {}, rotatedAndDelayed, bypassed })
+    {
+        prepare (48000.0);
+        juce::AudioBuffer<float> buffer (2, 12000);
+        fillSine (buffer, 48000.0, 200.0, 0.5f);
+        buffer.setSample (0, 100, 3.0e38f);
+        buffer.setSample (0, 101, -3.0e38f);
+        buffer.setSample (1, 102, std::numeric_limits<float>::max());
+        const juce::AudioBuffer<float> original (buffer);
+
+        run (engine, buffer, nullptr, always (s), 512);
+
+        ASSERT_TRUE (allFinite (buffer)) << "rotate " << s.rotateDeg << " bypass " << s.bypass;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GT (buffer.getMagnitude (c, 10000, 2000), 0.4f) << "channel " << c << ", rotate " << s.rotateDeg;
+
+        if (s.bypass)
+        {
+            EXPECT_TRUE (identical (buffer, original, 2)) << "bypass returns the input as it came";
+        }
+    }
+
+    EXPECT_EQ (engine.meters.inPeak[1].load(), std::numeric_limits<float>::max());
+}
