@@ -49,17 +49,17 @@ void PhaseEngine::prepare (double newSampleRate, int newMaxBlock, int newNumChan
 
     maxDelaySamples = std::round ((0.02 * sampleRate + 1.0) * 1024.0) / 1024.0;
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec setup { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
 
     for (auto& tap : taps)
     {
         tap.line.setMaximumDelayInSamples ((int) std::ceil (maxDelaySamples) + 4);
-        tap.line.prepare (spec);
+        tap.line.prepare (setup);
     }
 
     for (auto& section : allpass)
     {
-        section.prepare (spec);
+        section.prepare (setup);
         section.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
         section.setCutoffFrequency ((float) (0.4999 * sampleRate));
     }
