@@ -174,7 +174,7 @@ TEST_F (ScopedEngine, HoldOffAndTriggerConditions)
         { "a second click 50 ms later is held off", { { first, 0.1f }, { first + 2400, 0.1f } }, true, 1 },
         { "a second click 150 ms later triggers", { { first, 0.1f }, { first + 7200, 0.1f } }, true, 2 },
         { "no reference, no capture", { { first, 0.1f } }, false, 0 },
-        { "below the trigger level", { { first, 0.005f } }, true, 0 },
+        { "a click too short to lift the fast envelope above -50 dBFS", { { first, 0.005f } }, true, 0 },
     };
 
     for (const auto& c : cases)
@@ -186,21 +186,23 @@ TEST_F (ScopedEngine, HoldOffAndTriggerConditions)
 
 TEST_F (ScopedEngine, ASteadyToneTriggersOnceUntilItJumps)
 {
+    // Silence, a tone below -50 dBFS, the same tone at -10 dBFS, then 18 dB louder.
     const auto fs = 48000.0;
-    juce::AudioBuffer<float> track (2, 96000), reference (2, 96000);
-    fillSine (track, fs, 150.0, 0.3f);
+    const int part = 24000;
+    const float levels[] = { 0.0f, 0.0025f, 0.3f, 2.4f };
+    juce::AudioBuffer<float> track (2, 4 * part), reference (2, 4 * part);
+    fillSine (track, fs, 150.0, 1.0f);
     reference.clear();
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 48000; ++i)
-            track.setSample (c, i, 0.0f);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 72000; i < 96000; ++i)
-            track.setSample (c, i, track.getSample (c, i) * 8.0f); // a jump of 18 dB
+        for (int i = 0; i < 4 * part; ++i)
+            track.setSample (c, i, track.getSample (c, i) * levels[i / part]);
 
-    run (engine, track, &reference, always ({}), 256, 0, 72000);
-    EXPECT_EQ (engine.hitScope.getSequence(), 2) << "the onset only";
-    run (engine, track, &reference, always ({}), 256, 72000, 96000);
-    EXPECT_EQ (engine.hitScope.getSequence(), 4) << "the jump";
+    const int sequenceAfter[] = { 0, 0, 2, 4 };
+    for (int k = 0; k < 4; ++k)
+    {
+        run (engine, track, &reference, always ({}), 256, k * part, (k + 1) * part);
+        EXPECT_EQ (engine.hitScope.getSequence(), sequenceAfter[k]) << "after the part at " << levels[k];
+    }
 }
 
 TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
