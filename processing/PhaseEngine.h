@@ -74,7 +74,9 @@ public:
     /** The largest delay the taps accept, in samples: 20 ms plus one sample. */
     double getMaxDelaySamples() const noexcept { return maxDelaySamples; }
 
+    /** Levels, correlation and reference state for the editor. */
     Meters meters;
+    /** Captures of the processed track and the reference around each transient. */
     HitScope hitScope;
 
 private:
