@@ -1,10 +1,21 @@
 #pragma once
 
 #include "DovaSettings.h"
+#include "HitScope.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
-/** The signal chain: lines the track up with its reference, in place, one block at a time. */
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** The signal chain: lines the track up with its reference, in place, one block at a time.
+
+    Per channel: polarity, a fractional delay on two crossfaded taps, a two-section all-pass
+    rotation and trim; then the SUM/NULL listen blend and the bypass crossfade. Every control
+    change is ramped. Meters and hit-scope captures are published for other threads.
+*/
 class PhaseEngine
 {
 public:
@@ -13,6 +24,25 @@ public:
     {
         none = 0,
         sidechain = 1
+    };
+
+    /** What the reference is doing, as the meters report it. */
+    enum class SidechainState : int
+    {
+        notConnected = 0,
+        silent = 1,
+        active = 2
+    };
+
+    /** Values the audio thread publishes; peaks are taken by exchange with zero. */
+    struct Meters
+    {
+        std::atomic<float> inPeak[2] {};
+        std::atomic<float> outPeak[2] {};
+        std::atomic<float> correlation { 0.0f };
+        std::atomic<float> refPeak { 0.0f };
+        std::atomic<bool> correlationValid { false };
+        std::atomic<int> sidechainState { (int) SidechainState::notConnected };
     };
 
     PhaseEngine() = default;
@@ -24,15 +54,80 @@ public:
     void reset();
 
     /** Processes buffer in place; reference, when not null, holds the reference at the same positions. */
-    void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>* reference,
-                  ReferenceBus bus, const DovaSettings& settings);
+    void process (juce::AudioBuffer<float>& buffer,
+                  const juce::AudioBuffer<float>* reference,
+                  ReferenceBus bus,
+                  const DovaSettings& settings);
 
     /** The delay in samples the settings ask for, on a grid of 1/1024 sample. */
     static double delaySamples (double sampleRate, float delayMs, float fine);
 
+    /** The all-pass corner that rotates the centre frequency by rotateDeg degrees; 0 for no rotation. */
+    static double cornerFor (double sampleRate, float rotateDeg, float centerHz);
+
+    /** The phase in degrees of the two all-pass sections at a frequency, for a corner. */
+    static double pairPhaseDeg (double sampleRate, double corner, double frequency);
+
+    /** Hands a corner to both all-pass sections; anything not above 0 parks them near Nyquist. */
+    void setCorner (double corner);
+
+    /** The largest delay the taps accept, in samples: 20 ms plus one sample. */
+    double getMaxDelaySamples() const noexcept { return maxDelaySamples; }
+
+    /** Levels, correlation and reference state for the editor. */
+    Meters meters;
+    /** Captures of the processed track and the reference around each transient. */
+    HitScope hitScope;
+
 private:
+    struct Tap
+    {
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> line;
+        double delay = 0.0;
+    };
+
+    using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+
+    void runBlock (juce::AudioBuffer<float>& chunk,
+                   const juce::AudioBuffer<float>* reference,
+                   int offset,
+                   ReferenceBus bus,
+                   const DovaSettings& settings);
+    void meterFrameEnded();
+
     double sampleRate = 48000.0;
     int numChannels = 2;
     int maxBlock = 512;
+    std::array<Tap, 2> taps;
+    int activeTap = 0;
+    bool crossfading = false;
+    int crossfadePos = 0;
+    int crossfadeLen = 1;
+    double maxDelaySamples = 960.0;
+    Linear polarityGain;
+    std::array<juce::dsp::FirstOrderTPTFilter<float>, 2> allpass;
+    Linear rotateDeg;
+    Multiplicative centerHz;
+    double currentCorner = 0.0;
+    bool rotationActive = false;
+    Linear trimGain;
+    Linear wet;
+    Linear listenMix;
+    int listenEngaged = 0;
+    juce::AudioBuffer<float> dry;
+
+    static constexpr int maxFrames = 256;
+    double corrRing[3][maxFrames] {};
+    int ringLength = 1;
+    int ringIndex = 0;
+    int frameCount = 0;
+    double accCross = 0.0, accOut = 0.0, accRef = 0.0;
+    bool frameHasData = false;
+    std::int64_t samplesSinceReference = 0;
+
+    bool needsSnap = true;
     bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE (PhaseEngine)
 };

@@ -1,0 +1,285 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace enginetest;
+
+namespace
+{
+    /** The column whose sample range holds window sample k, for a window of n samples. */
+    int columnOf (int k, int n)
+    {
+        for (int j = 0; j < HitScope::numColumns; ++j)
+        {
+            const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
+            const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
+            if (k >= lo && k < hi)
+                return j;
+        }
+        return -1;
+    }
+
+    /** Clicks in the track (and the reference, when given) through an engine at defaults. */
+    class ScopedEngine : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            engine.prepare (48000.0, 512, 2);
+        }
+
+        /** Feeds silence with clicks at the given samples, one sample per block, and returns
+            the sample index at which each capture was published. */
+        std::vector<int> feed (int length, std::vector<std::pair<int, float>> clicks, bool withReference)
+        {
+            juce::AudioBuffer<float> track (2, length), reference (2, length);
+            track.clear();
+            reference.clear();
+            for (const auto& [at, level] : clicks)
+                for (int c = 0; c < 2; ++c)
+                    track.setSample (c, at, level);
+
+            std::vector<int> captures;
+            auto seen = engine.hitScope.getSequence();
+            for (int i = 0; i < length; ++i)
+            {
+                run (engine, track, withReference ? &reference : nullptr, always ({}), 1, i, i + 1);
+                const auto now = engine.hitScope.getSequence();
+                if (now != seen)
+                {
+                    EXPECT_EQ (now, seen + 2);
+                    captures.push_back (i);
+                    seen = now;
+                }
+            }
+            return captures;
+        }
+
+        PhaseEngine engine;
+    };
+}
+
+TEST (HitScopeSizes, FollowTheRate)
+{
+    const struct { double fs; int pre, post, ring; std::int64_t holdoff; } cases[] = {
+        { 44100.0, 132, 970, 2048, 5292 },
+        { 48000.0, 144, 1056, 2048, 5760 },
+        { 96000.0, 288, 2112, 4096, 11520 },
+        { 0.0, 144, 1056, 2048, 5760 }, // an unusable rate counts as 48 kHz
+        { 100.0, 1, 2, 16, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        HitScope scope;
+        scope.prepare (c.fs);
+        EXPECT_EQ (scope.getPreSamples(), c.pre) << c.fs;
+        EXPECT_EQ (scope.getPostSamples(), c.post) << c.fs;
+        EXPECT_EQ (scope.getRingSize(), c.ring) << c.fs;
+        EXPECT_EQ (scope.getHoldoff(), c.holdoff) << c.fs;
+    }
+}
+
+TEST (HitScopeCapture, WindowAndColumnsAroundTheTrigger)
+{
+    HitScope scope;
+    scope.prepare (48000.0);
+    const auto pre = scope.getPreSamples(), post = scope.getPostSamples(), n = pre + post;
+
+    // Out and reference carry their own markers: a ramp across the window shows its alignment.
+    const int trigger = 3000;
+    for (int i = 0; i <= trigger + post; ++i)
+    {
+        const auto k = i - (trigger - pre + 1); // position in the window
+        const auto in = i == trigger ? 0.1f : 0.0f;
+        const auto out = (k >= 0 && k < n) ? (float) k / (float) n : -1.0f;
+        const auto ref = i == trigger + 7 ? -0.5f : 0.0f;
+
+        EXPECT_EQ (scope.getSequence(), 0) << "captured early, at sample " << i;
+        scope.push (in, out, ref);
+    }
+
+    ASSERT_EQ (scope.getSequence(), 2);
+
+    HitScope::Trace trace;
+    int last = 0;
+    ASSERT_TRUE (scope.readTrace (trace, last));
+    EXPECT_EQ (last, 2);
+
+    for (int j = 0; j < HitScope::numColumns; ++j)
+    {
+        const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
+        const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
+        ASSERT_EQ (trace.minOut[j], (float) lo / (float) n) << j;
+        ASSERT_EQ (trace.maxOut[j], (float) (hi - 1) / (float) n) << j;
+    }
+
+    const auto refColumn = columnOf (pre - 1 + 7, n);
+    for (int j = 0; j < HitScope::numColumns; ++j)
+    {
+        EXPECT_EQ (trace.minRef[j], j == refColumn ? -0.5f : 0.0f) << j;
+        EXPECT_EQ (trace.maxRef[j], 0.0f) << j;
+    }
+    EXPECT_EQ (trace.peakOut, (float) (n - 1) / (float) n);
+    EXPECT_EQ (trace.peakRef, 0.5f);
+
+    // Already taken: nothing new to copy.
+    EXPECT_FALSE (scope.readTrace (trace, last));
+}
+
+TEST (HitScopeCapture, ShortWindowsShareSamplesBetweenColumns)
+{
+    HitScope scope;
+    scope.prepare (2000.0); // 6 + 44 samples: fewer samples than columns
+    const auto pre = scope.getPreSamples(), post = scope.getPostSamples(), n = pre + post;
+    ASSERT_LT (n, HitScope::numColumns);
+
+    for (int i = 0; i < 1000; ++i)
+        scope.push (0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < n; ++k)
+        scope.push (k == pre - 1 ? 1.0f : 0.0f, (float) k, 0.0f);
+
+    HitScope::Trace trace;
+    int last = 0;
+    ASSERT_TRUE (scope.readTrace (trace, last));
+    for (int j = 0; j < HitScope::numColumns; ++j)
+        ASSERT_EQ (trace.minOut[j], (float) ((std::int64_t) n * j / HitScope::numColumns)) << j;
+}
+
+TEST_F (ScopedEngine, ACaptureIsPublishedPostSamplesAfterTheClick)
+{
+    const int click = 48000; // after one second of silence
+    const auto post = engine.hitScope.getPostSamples();
+    const auto captures = feed (click + 2 * post, { { click, 0.1f } }, true);
+
+    ASSERT_EQ (captures.size(), 1u);
+    EXPECT_EQ (captures[0], click + post);
+
+    HitScope::Trace trace;
+    int last = 0;
+    ASSERT_TRUE (engine.hitScope.readTrace (trace, last));
+    const auto n = engine.hitScope.getPreSamples() + post;
+    const auto column = columnOf (engine.hitScope.getPreSamples() - 1, n);
+    for (int j = 0; j < HitScope::numColumns; ++j)
+        EXPECT_EQ (trace.maxOut[j], j == column ? 0.1f : 0.0f) << j;
+    EXPECT_EQ (trace.peakOut, 0.1f);
+}
+
+TEST_F (ScopedEngine, HoldOffAndTriggerConditions)
+{
+    const int first = 48000;
+    const struct { const char* what; std::vector<std::pair<int, float>> clicks; bool reference; size_t captures; } cases[] = {
+        { "a second click 50 ms later is held off", { { first, 0.1f }, { first + 2400, 0.1f } }, true, 1 },
+        { "a second click 150 ms later triggers", { { first, 0.1f }, { first + 7200, 0.1f } }, true, 2 },
+        { "no reference, no capture", { { first, 0.1f } }, false, 0 },
+        { "a click too short to lift the fast envelope above -50 dBFS", { { first, 0.005f } }, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        engine.reset();
+        EXPECT_EQ (feed (first + 10000, c.clicks, c.reference).size(), c.captures) << c.what;
+    }
+}
+
+TEST_F (ScopedEngine, ASteadyToneTriggersOnceUntilItJumps)
+{
+    // Silence, a tone below -50 dBFS, the same tone at -10 dBFS, then 18 dB louder.
+    const auto fs = 48000.0;
+    const int part = 24000;
+    const float levels[] = { 0.0f, 0.0025f, 0.3f, 2.4f };
+    juce::AudioBuffer<float> track (2, 4 * part), reference (2, 4 * part);
+    fillSine (track, fs, 150.0, 1.0f);
+    reference.clear();
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4 * part; ++i)
+            track.setSample (c, i, track.getSample (c, i) * levels[i / part]);
+
+    const int sequenceAfter[] = { 0, 0, 2, 4 };
+    for (int k = 0; k < 4; ++k)
+    {
+        run (engine, track, &reference, always ({}), 256, k * part, (k + 1) * part);
+        EXPECT_EQ (engine.hitScope.getSequence(), sequenceAfter[k]) << "after the part at " << levels[k];
+    }
+}
+
+TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
+{
+    // A small rate keeps captures coming fast. Each capture fills every field with its own number.
+    HitScope scope;
+    scope.prepare (1000.0);
+    const auto holdoff = (int) scope.getHoldoff(), post = scope.getPostSamples();
+
+    std::atomic<bool> done { false };
+    std::atomic<int> written { 0 };
+
+    std::thread writer ([&]
+        {
+            for (int k = 1; k <= 20000; ++k)
+            {
+                const auto mark = (float) k;
+                for (int i = 0; i < holdoff; ++i)
+                    scope.push (0.0f, mark, -mark);
+                scope.push (1.0f, mark, -mark);
+                for (int i = 0; i < post; ++i)
+                    scope.push (0.0f, mark, -mark);
+                written = k;
+            }
+            done = true;
+        });
+
+    int last = 0, accepted = 0, previous = 0;
+    HitScope::Trace trace;
+
+    while (! done.load() || scope.getSequence() != last)
+    {
+        if (! scope.readTrace (trace, last))
+            continue;
+
+        ++accepted;
+        ASSERT_EQ (last % 2, 0);
+        ASSERT_GT (last, previous);
+        previous = last;
+
+        const auto mark = trace.maxOut[0];
+        ASSERT_GE (mark, 1.0f);
+        for (int j = 0; j < HitScope::numColumns; ++j)
+        {
+            ASSERT_EQ (trace.minOut[j], mark) << "torn at column " << j;
+            ASSERT_EQ (trace.maxOut[j], mark) << "torn at column " << j;
+            ASSERT_EQ (trace.minRef[j], -mark) << "torn at column " << j;
+            ASSERT_EQ (trace.maxRef[j], -mark) << "torn at column " << j;
+        }
+        ASSERT_EQ (trace.peakOut, mark);
+        ASSERT_EQ (trace.peakRef, mark);
+    }
+
+    writer.join();
+    EXPECT_EQ (written.load(), 20000);
+    EXPECT_EQ (last, 2 * 20000) << "the last capture is always taken";
+    EXPECT_GT (accepted, 10);
+}
+
+TEST (HitScopeSequence, SurvivesResetsAndNeverGoesBack)
+{
+    PhaseEngine engine;
+    engine.prepare (48000.0, 512, 2);
+
+    juce::AudioBuffer<float> track (2, 60000), reference (2, 60000);
+    track.clear();
+    reference.clear();
+    track.setSample (0, 48000, 0.5f);
+    run (engine, track, &reference, always ({}), 512);
+    ASSERT_EQ (engine.hitScope.getSequence(), 2);
+
+    engine.reset();
+    engine.prepare (44100.0, 256, 1);
+    EXPECT_EQ (engine.hitScope.getSequence(), 2);
+
+    HitScope::Trace trace;
+    int last = 0;
+    EXPECT_TRUE (engine.hitScope.readTrace (trace, last));
+    EXPECT_EQ (trace.peakOut, 0.25f) << "the left side's click in the mono of two";
+}
