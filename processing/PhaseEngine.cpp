@@ -287,7 +287,10 @@ void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
         {
             const auto left = cleaned (refL[i]);
             const auto right = cleaned (refR[i]);
-            refMono = (left + right) / 2.0f;
+            // Bounded like the track, so a finite sample near the float limit cannot make the sum
+            // infinite and the correlation NaN.
+            refMono = (juce::jlimit (-largestChainInput, largestChainInput, left)
+                       + juce::jlimit (-largestChainInput, largestChainInput, right)) / 2.0f;
 
             const auto p = std::max (std::abs (left), std::abs (right));
             chunkRefPeak = std::max (chunkRefPeak, p);

@@ -215,3 +215,26 @@ TEST_F (MeteredEngine, CorrelationIgnoresTheListenBlendAndBypass)
         EXPECT_NEAR (engine.meters.correlation.load(), -1.0f, 1.0e-6f) << (int) mode;
     }
 }
+
+TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationFinite)
+{
+    prepare (48000.0, 8192);
+    fillSine (track, 48000.0, 997.0, 1.0f);
+    fillSine (reference, 48000.0, 997.0, 1.0f);
+
+    // Near the float limit on both channels: an unbounded mono sum would be infinite.
+    for (int i = 2000; i < 2100; ++i)
+        for (int c = 0; c < 2; ++c)
+            reference.setSample (c, i, 3.0e38f);
+
+    process();
+
+    EXPECT_TRUE (std::isfinite (engine.meters.correlation.load()));
+    EXPECT_GE (engine.meters.correlation.load(), -1.0f);
+    EXPECT_LE (engine.meters.correlation.load(), 1.0f);
+
+    HitScope::Trace trace;
+    int lastAccepted = 0;
+    if (engine.hitScope.readTrace (trace, lastAccepted))
+        EXPECT_TRUE (std::isfinite (trace.peakRef));
+}
