@@ -1,0 +1,137 @@
+#include <BinaryData.h>
+#include <EmbeddedResources.h>
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+    juce::Image decode (const char* originalFileName)
+    {
+        int size = 0;
+        const auto* data = tindra::embeddedResource (originalFileName, size);
+        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
+    }
+}
+
+TEST (Resources, TableHoldsTheNineFilesInOrder)
+{
+    const char* names[] = { "line1x_jpg", "line2x_jpg", "rings1x_jpg", "rings2x_jpg", "water1x_jpg", "water2x_jpg", "DMSansRegular_ttf", "DMSansBold_ttf", "orvanewordmarkwhite_png" };
+    const char* files[] = { "line@1x.jpg", "line@2x.jpg", "rings@1x.jpg", "rings@2x.jpg", "water@1x.jpg", "water@2x.jpg", "DMSans-Regular.ttf", "DMSans-Bold.ttf", "orvane-wordmark-white.png" };
+
+    ASSERT_EQ (BinaryData::namedResourceListSize, 9);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_STREQ (BinaryData::namedResourceList[i], names[i]);
+        EXPECT_STREQ (BinaryData::originalFilenames[i], files[i]);
+    }
+}
+
+TEST (Resources, LookupByResourceName)
+{
+    int size = -1;
+    EXPECT_EQ (BinaryData::getNamedResource ("water1x_jpg", size), BinaryData::water1x_jpg);
+    EXPECT_EQ (size, BinaryData::water1x_jpgSize);
+
+    for (const char* missing : { "water@1x.jpg", "", "rings3x_jpg" })
+    {
+        size = -1;
+        EXPECT_EQ (BinaryData::getNamedResource (missing, size), nullptr) << missing;
+        EXPECT_EQ (size, 0) << missing;
+    }
+
+    size = -1;
+    EXPECT_EQ (BinaryData::getNamedResource (nullptr, size), nullptr);
+    EXPECT_EQ (size, 0);
+
+    EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename ("DMSansBold_ttf"), "DMSans-Bold.ttf");
+    EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename ("DMSans-Bold.ttf"), nullptr);
+}
+
+TEST (Resources, LookupByOriginalFileName)
+{
+    int size = -1;
+    EXPECT_EQ (tindra::embeddedResource ("rings@2x.jpg", size), BinaryData::rings2x_jpg);
+    EXPECT_EQ (size, BinaryData::rings2x_jpgSize);
+
+    for (const char* missing : { "rings@3x.jpg", "rings2x_jpg", "" })
+    {
+        size = -1;
+        EXPECT_EQ (tindra::embeddedResource (missing, size), nullptr) << missing;
+        EXPECT_EQ (size, 0) << missing;
+    }
+}
+
+TEST (Resources, ImagesDecodeToTheirSizes)
+{
+    struct Case
+    {
+        const char* oneX;
+        const char* twoX;
+        int width, height;
+    };
+
+    for (auto c : { Case { "line@1x.jpg", "line@2x.jpg", 56, 148 },
+             Case { "rings@1x.jpg", "rings@2x.jpg", 388, 148 },
+             Case { "water@1x.jpg", "water@2x.jpg", 960, 504 } })
+    {
+        const auto one = decode (c.oneX), two = decode (c.twoX);
+        EXPECT_EQ (one.getBounds(), juce::Rectangle<int> (c.width, c.height)) << c.oneX;
+        EXPECT_EQ (two.getBounds(), juce::Rectangle<int> (2 * c.width, 2 * c.height)) << c.twoX;
+        EXPECT_FALSE (one.hasAlphaChannel()) << c.oneX;
+    }
+
+    const auto wordmark = decode ("orvane-wordmark-white.png");
+    EXPECT_EQ (wordmark.getBounds(), juce::Rectangle<int> (987, 101));
+    EXPECT_TRUE (wordmark.hasAlphaChannel());
+}
+
+TEST (Resources, JpegsAreBaselineJfif)
+{
+    for (const char* name : { "line@1x.jpg", "line@2x.jpg", "rings@1x.jpg", "rings@2x.jpg", "water@1x.jpg", "water@2x.jpg" })
+    {
+        int size = 0;
+        const auto* bytes = reinterpret_cast<const unsigned char*> (tindra::embeddedResource (name, size));
+        ASSERT_NE (bytes, nullptr) << name;
+
+        // SOI, then an APP0 "JFIF" segment; a baseline frame (SOF0) with three components.
+        EXPECT_EQ (bytes[0], 0xff);
+        EXPECT_EQ (bytes[1], 0xd8);
+        EXPECT_EQ (bytes[3], 0xe0) << name;
+        EXPECT_EQ (juce::String (reinterpret_cast<const char*> (bytes) + 6, 4), "JFIF") << name;
+
+        int frame = -1;
+        for (int i = 2; i + 9 < size; ++i)
+            if (bytes[i] == 0xff && (bytes[i + 1] & 0xf0) == 0xc0 && bytes[i + 1] != 0xc4 && bytes[i + 1] != 0xc8 && bytes[i + 1] != 0xcc)
+            {
+                frame = i;
+                break;
+            }
+
+        ASSERT_GE (frame, 0) << name;
+        EXPECT_EQ (bytes[frame + 1], 0xc0) << name;
+        EXPECT_EQ (bytes[frame + 9], 3) << name;
+    }
+}
+
+TEST (Resources, LightMapsAreBlackAwayFromTheLight)
+{
+    // Black is no light: the line map's outer columns must stay black so the screen blend leaves the water alone.
+    const auto line = decode ("line@1x.jpg");
+    for (int y = 0; y < line.getHeight(); ++y)
+        EXPECT_LE (line.getPixelAt (0, y).getBrightness(), 4.0f / 255.0f) << y;
+
+    const auto lit = line.getPixelAt (line.getWidth() / 2 - 2, line.getHeight() / 2);
+    EXPECT_GT (lit.getBrightness(), 0.5f);
+}
+
+TEST (Resources, BothTypefacesLoad)
+{
+    const auto fonts = tindra::embeddedFonts();
+    ASSERT_NE (fonts.regular, nullptr);
+    ASSERT_NE (fonts.bold, nullptr);
+    EXPECT_EQ (fonts.regular->getName(), "DM Sans");
+    EXPECT_EQ (fonts.bold->getName(), "DM Sans");
+    EXPECT_EQ (fonts.regular->getStyle(), "Regular");
+    EXPECT_EQ (fonts.bold->getStyle(), "Bold");
+}

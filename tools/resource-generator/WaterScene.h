@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** The one description of the scene's water, in canvas units, from which every image is rendered. */
+class WaterScene
+{
+public:
+    WaterScene();
+
+    /** The background's colour at a canvas point. */
+    juce::Colour water (float x, float y) const;
+
+    /** The rings light map at a canvas point: the background's ripple crests, lit, on black. */
+    juce::Colour ringsLight (float x, float y) const;
+
+    /** The line light map at a canvas point: a column of light midway between the ripple centres. */
+    juce::Colour lineLight (float x, float y) const;
+
+private:
+    struct Wave
+    {
+        float kx, ky, phase, amplitude;
+    };
+
+    struct Surface
+    {
+        float height, dx, dy;
+    };
+
+    Surface ambient (float x, float y) const;
+    float crest (float x, float y) const;
+
+    std::vector<Wave> waves;
+};

@@ -1,0 +1,10 @@
+#include "Palette.h"
+
+namespace tindra
+{
+    const Palette& palette()
+    {
+        static const Palette instance;
+        return instance;
+    }
+}
