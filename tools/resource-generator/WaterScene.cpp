@@ -75,9 +75,12 @@ float WaterScene::crest (float x, float y) const
 
     for (auto& c : centres)
     {
-        const auto r = std::hypot (x - c[0], y - c[1]) + swell.height * 0.8f;
+        const auto distance = std::hypot (x - c[0], y - c[1]);
+        const auto r = distance + swell.height * 0.8f;
         const auto wave = 0.5f + 0.5f * std::cos (twoPi * (r - 100.0f) / wavelength);
-        total += envelope (r) * (std::pow (wave, 9.0f) + 0.16f * wave * wave);
+        // Lit from far behind: the crests' far sides catch more light than their near sides.
+        const auto facing = 0.6f + 0.4f * (c[1] - y) / juce::jmax (distance, 1.0f);
+        total += envelope (r) * facing * (std::pow (wave, 9.0f) + 0.16f * wave * wave);
     }
 
     const auto shimmer = 0.75f + 0.25f * std::sin (swell.dx * 9.0f + swell.dy * 5.0f);
@@ -89,12 +92,12 @@ juce::Colour WaterScene::water (float x, float y) const
     const auto s = ambient (x, y);
 
     // Light from far behind the surface: slopes facing the viewer catch a dim sheen.
-    const auto facing = juce::jlimit (0.0f, 1.0f, -s.dy * 1.4f + 0.15f - std::abs (s.dx) * 0.3f);
+    const auto facing = juce::jlimit (0.0f, 1.0f, -s.dy * 1.4f + 0.15f - s.dx * s.dx * 0.5f);
     const auto distance = smoothStep (544.0f, 40.0f, y);
     const auto glint = std::pow (facing, 3.0f) * (0.35f + 0.65f * distance);
 
-    auto c = add (deep, sheen, glint * 2.2f);
-    return add (c, cyan, crest (x, y) * 0.7f);
+    auto c = add (deep, sheen, glint * 2.2f + 0.35f * distance * distance);
+    return add (c, cyan, crest (x, y) * 0.8f);
 }
 
 juce::Colour WaterScene::ringsLight (float x, float y) const
@@ -110,7 +113,7 @@ juce::Colour WaterScene::lineLight (float x, float y) const
     const auto core = std::exp (-dx * dx / (2.0f * 2.6f * 2.6f));
     const auto glow = 0.4f * std::exp (-dx * dx / (2.0f * 9.0f * 9.0f));
     const auto ends = smoothStep (158.0f, 184.0f, y) * smoothStep (302.0f, 272.0f, y);
-    const auto flicker = 0.85f + 0.15f * std::sin (ambient (x, y).height * 6.0f);
+    const auto flicker = 0.9f + 0.1f * std::sin (y * 0.07f + ambient (x, y).height * 0.5f);
     const auto lit = juce::jmax (0.0f, (core + glow) * ends * flicker - 0.02f);
     return add (juce::Colours::black, light, juce::jmin (1.0f, lit));
 }
