@@ -4,38 +4,38 @@
 
 namespace
 {
-    // Ripple centres: the two big knobs.
-    constexpr float centres[2][2] = { { 168.0f, 300.0f }, { 792.0f, 300.0f } };
-    constexpr float wavelength = 26.0f;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+// Ripple centres: the two big knobs.
+constexpr float centres[2][2] = { { 168.0f, 300.0f }, { 792.0f, 300.0f } };
+constexpr float wavelength = 26.0f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-    const juce::Colour deep { 0xff020507 };
-    const juce::Colour sheen { 0xff16303a };
-    const juce::Colour cyan { 0xff38c8dc };
-    const juce::Colour light { 0xff9aeefa };
+const juce::Colour deep { 0xff020507 };
+const juce::Colour sheen { 0xff16303a };
+const juce::Colour cyan { 0xff38c8dc };
+const juce::Colour light { 0xff9aeefa };
 
-    float smoothStep (float edge0, float edge1, float x)
-    {
-        const auto t = juce::jlimit (0.0f, 1.0f, (x - edge0) / (edge1 - edge0));
-        return t * t * (3.0f - 2.0f * t);
-    }
-
-    // Ripples start just outside the knob's rim and die away over a few hundred units.
-    float envelope (float r)
-    {
-        return smoothStep (84.0f, 112.0f, r) * std::exp (-(r - 112.0f) / 150.0f);
-    }
-
-    juce::Colour add (juce::Colour a, juce::Colour b, float amount)
-    {
-        const auto channel = [amount] (juce::uint8 x, juce::uint8 y)
-        { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) x + (float) y * amount)); };
-
-        return juce::Colour (channel (a.getRed(), b.getRed()),
-            channel (a.getGreen(), b.getGreen()),
-            channel (a.getBlue(), b.getBlue()));
-    }
+float smoothStep (float edge0, float edge1, float x)
+{
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
 }
+
+// Ripples start just outside the knob's rim and die away over a few hundred units.
+float envelope (float r)
+{
+    return smoothStep (84.0f, 112.0f, r) * std::exp (-(r - 112.0f) / 150.0f);
+}
+
+juce::Colour add (juce::Colour a, juce::Colour b, float amount)
+{
+    const auto channel = [amount] (juce::uint8 x, juce::uint8 y)
+    { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) x + (float) y * amount)); };
+
+    return juce::Colour (channel (a.getRed(), b.getRed()),
+        channel (a.getGreen(), b.getGreen()),
+        channel (a.getBlue(), b.getBlue()));
+}
+} // namespace
 
 WaterScene::WaterScene()
 {
