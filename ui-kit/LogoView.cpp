@@ -21,13 +21,13 @@ namespace
     // Logo units have their origin at this canvas point.
     const juce::Point<float> logoOrigin { 300.0f, 52.0f };
 
-    struct MarkSpec
+    struct MarkEnds
     {
         juce::Point<float> from, to, backFrom, backTo;
         float alpha;
     };
 
-    const MarkSpec markSpecs[] = {
+    const MarkEnds markEnds[] = {
         { { 56.51f, 45.80f }, { 160.58f, 49.70f }, { 160.63f, 48.30f }, { 56.54f, 45.00f }, 0.66f },
         { { 56.54f, 53.00f }, { 160.63f, 49.70f }, { 160.58f, 48.30f }, { 56.51f, 52.20f }, 0.66f },
         { { 160.60f, 50.20f }, { 303.57f, 49.40f }, { 303.57f, 48.60f }, { 160.60f, 47.80f }, 1.0f },
@@ -39,7 +39,7 @@ namespace
     }
 
     // A tapered stroke: each long edge as 25 evenly spaced points with two decimals.
-    juce::Path taperedMark (const MarkSpec& spec)
+    juce::Path taperedMark (const MarkEnds& ends)
     {
         constexpr int points = 25;
         juce::Path path;
@@ -61,8 +61,8 @@ namespace
             }
         };
 
-        addEdge (spec.from, spec.to);
-        addEdge (spec.backFrom, spec.backTo);
+        addEdge (ends.from, ends.to);
+        addEdge (ends.backFrom, ends.backTo);
         path.closeSubPath();
         return path;
     }
@@ -84,8 +84,8 @@ LogoView::LogoView (SceneArt& artToUse, const tindra::Fonts& fontsToUse, juce::S
     , title (std::move (titleToShow))
     , wordmark (juce::Drawable::parseSVGPath (wordmarkPath))
 {
-    for (const auto& spec : markSpecs)
-        marks.push_back ({ taperedMark (spec), spec.alpha });
+    for (const auto& ends : markEnds)
+        marks.push_back ({ taperedMark (ends), ends.alpha });
 
     setOpaque (true);
     setInterceptsMouseClicks (false, false);
