@@ -31,6 +31,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** The display scales the page is rendered at. */
+    std::vector<float> scales { 1.0f, 2.0f };
+
 private:
     struct Caption
     {

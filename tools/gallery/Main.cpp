@@ -30,16 +30,21 @@ int main (int argc, char** argv)
     sheets.push_back (pages::headerWidgets (fonts));
     sheets.push_back (pages::ledMeters (fonts));
     sheets.push_back (pages::sceneImages (fonts));
+    sheets.push_back (pages::sceneWindow (fonts));
+    sheets.push_back (pages::sceneTiles (fonts));
+    sheets.push_back (pages::logoSteps (fonts));
+    sheets.push_back (pages::meterCards (fonts));
 
     auto ok = true;
     juce::PNGImageFormat png;
 
     for (auto& sheet : sheets)
     {
-        for (int scale : { 1, 2 })
+        for (auto scale : sheet->scales)
         {
-            const auto image = sheet->createComponentSnapshot (sheet->getLocalBounds(), true, (float) scale);
-            const auto file = folder.getChildFile (sheet->getName() + "@" + juce::String (scale) + "x.png");
+            const auto image = sheet->createComponentSnapshot (sheet->getLocalBounds(), true, scale);
+            const auto whole = (float) (int) scale == scale;
+            const auto file = folder.getChildFile (sheet->getName() + "@" + (whole ? juce::String ((int) scale) : juce::String (scale)) + "x.png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             const auto written = out.openedOk() && png.writeImageToStream (image, out);

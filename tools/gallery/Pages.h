@@ -12,4 +12,8 @@ std::unique_ptr<GallerySheet> icons (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> headerWidgets (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> ledMeters (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> sceneImages (const tindra::Fonts&);
+std::unique_ptr<GallerySheet> sceneWindow (const tindra::Fonts&);
+std::unique_ptr<GallerySheet> sceneTiles (const tindra::Fonts&);
+std::unique_ptr<GallerySheet> logoSteps (const tindra::Fonts&);
+std::unique_ptr<GallerySheet> meterCards (const tindra::Fonts&);
 } // namespace pages

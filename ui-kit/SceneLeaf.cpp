@@ -1,0 +1,148 @@
+#include "SceneLeaf.h"
+
+#include "PixelScale.h"
+#include "SceneGeometry.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace motion
+{
+namespace
+{
+    struct Rgb
+    {
+        int r, g, b;
+    };
+
+    Rgb read (const juce::Image::BitmapData& data, int x, int y)
+    {
+        if (data.pixelFormat == juce::Image::RGB)
+        {
+            const auto* p = reinterpret_cast<const juce::PixelRGB*> (data.getPixelPointer (x, y));
+            return { p->getRed(), p->getGreen(), p->getBlue() };
+        }
+
+        const auto c = data.getPixelColour (x, y);
+        return { c.getRed(), c.getGreen(), c.getBlue() };
+    }
+
+    // Screen blend of a light channel, weighted by amount and feather, over a background channel.
+    int screen (int background, int light, float weight)
+    {
+        const auto k = juce::jmin ((float) light * weight / 255.0f, 1.0f);
+        return juce::jlimit (0, 255, juce::roundToInt ((float) background + k * (float) (255 - background)));
+    }
+
+    // A light map with the pixel offset at which the tile's top-left corner reads it.
+    struct Lamp
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+        float amount = 0.0f;
+    };
+} // namespace
+
+SceneLeaf::SceneLeaf (SceneArt& artToUse, juce::String name, juce::Rectangle<int> bounds, bool showsLine)
+    : line (showsLine)
+    , art (artToUse)
+{
+    setName (name);
+    setOpaque (true);
+    setInterceptsMouseClicks (false, false);
+    setBounds (bounds);
+}
+
+SceneLeaf::~SceneLeaf() = default;
+
+void SceneLeaf::paint (juce::Graphics& g)
+{
+    const auto s = pixelScale (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (frameFor (s, ringsLevel, lineLevel), juce::AffineTransform::scale (1.0f / s));
+}
+
+juce::Image& SceneLeaf::frameFor (float s, int ringsIn, int lineIn)
+{
+    if (! sameScale (s, frameScale))
+    {
+        frames.fill ({});
+        frameScale = s;
+    }
+
+    const auto l = line ? juce::jlimit (0, lineSteps - 1, lineIn) : 0;
+    const auto r = juce::jlimit (0, ringsSteps - 1, ringsIn);
+    auto& frame = frames[(size_t) (r * lineSteps + l)];
+
+    if (! frame.isValid())
+        frame = compose (s, (float) r / (float) (ringsSteps - 1), (float) l / (float) (lineSteps - 1));
+
+    return frame;
+}
+
+juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
+{
+    juce::Image image (juce::Image::RGB, pixels ((float) getWidth(), s), pixels ((float) getHeight(), s), false);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (s));
+        art.draw (g, getPosition().toFloat());
+    }
+
+    const auto offsetIn = [this, s] (juce::Rectangle<int> area)
+    {
+        return juce::Point<int> (juce::roundToInt ((float) (getX() - area.getX()) * s), juce::roundToInt ((float) (getY() - area.getY()) * s));
+    };
+
+    std::vector<Lamp> lamps;
+    if (ringsAmount > 0.0f)
+        lamps.push_back ({ art.lightFor ("rings", SceneGeometry::motionBlock, s), offsetIn (SceneGeometry::motionBlock), ringsAmount });
+    // Read relative to the line's own area: zero offset for a tile lying on it, and still right for one that does not.
+    if (lineAmount > 0.0f && line)
+        lamps.push_back ({ art.lightFor ("line", SceneGeometry::lineLeaf, s), offsetIn (SceneGeometry::lineLeaf), lineAmount });
+
+    lamps.erase (std::remove_if (lamps.begin(), lamps.end(), [] (const Lamp& lamp)
+                     { return ! lamp.image.isValid(); }),
+        lamps.end());
+    if (lamps.empty())
+        return image;
+
+    const auto w = image.getWidth(), h = image.getHeight();
+    juce::Image::BitmapData target (image, juce::Image::BitmapData::readWrite);
+
+    std::vector<std::unique_ptr<juce::Image::BitmapData>> sources;
+    for (auto& lamp : lamps)
+        sources.push_back (std::make_unique<juce::Image::BitmapData> (lamp.image, juce::Image::BitmapData::readOnly));
+
+    for (int j = 0; j < h; ++j)
+    {
+        for (int k = 0; k < w; ++k)
+        {
+            // Fades the light in over two design units from the tile's edge, so neighbouring tiles meet without a seam.
+            const auto e = juce::jmin (j, h - 1 - j, k, w - 1 - k);
+            const auto feather = juce::jmin (1.0f, (float) e / (2.0f * s));
+
+            auto* p = reinterpret_cast<juce::PixelRGB*> (target.getPixelPointer (k, j));
+            int r = p->getRed(), g = p->getGreen(), b = p->getBlue();
+
+            for (size_t i = 0; i < lamps.size(); ++i)
+            {
+                const auto x = k + lamps[i].offset.x, y = j + lamps[i].offset.y;
+                if (x < 0 || y < 0 || x >= sources[i]->width || y >= sources[i]->height)
+                    continue;
+
+                const auto light = read (*sources[i], x, y);
+                const auto weight = feather * lamps[i].amount;
+                r = screen (r, light.r, weight);
+                g = screen (g, light.g, weight);
+                b = screen (b, light.b, weight);
+            }
+
+            p->setARGB (255, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+        }
+    }
+
+    return image;
+}
+} // namespace motion
