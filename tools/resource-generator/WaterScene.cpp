@@ -110,7 +110,7 @@ juce::Colour WaterScene::lineLight (float x, float y) const
     const auto core = std::exp (-dx * dx / (2.0f * 2.6f * 2.6f));
     const auto glow = 0.4f * std::exp (-dx * dx / (2.0f * 9.0f * 9.0f));
     const auto ends = smoothStep (158.0f, 184.0f, y) * smoothStep (302.0f, 272.0f, y);
-    const auto flicker = 0.85f + 0.15f * std::sin (ambient (x, y).height * 6.0f);
+    const auto flicker = 0.9f + 0.1f * std::sin (y * 0.07f + ambient (x, y).height * 0.5f);
     const auto lit = juce::jmax (0.0f, (core + glow) * ends * flicker - 0.02f);
     return add (juce::Colours::black, light, juce::jmin (1.0f, lit));
 }

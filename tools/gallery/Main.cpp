@@ -1,0 +1,54 @@
+// Renders every widget of the kit in its main states at 1x and 2x into PNG files, for people to look at.
+//
+// usage: keelmark_gallery <output folder>
+
+#include "Pages.h"
+
+#include <EmbeddedResources.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: keelmark_gallery <output folder>\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    folder.createDirectory();
+
+    const auto fonts = tindra::embeddedFonts();
+    tindra::LookAndFeel lookAndFeel (fonts);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    std::vector<std::unique_ptr<GallerySheet>> sheets;
+    sheets.push_back (pages::lookAndFeel (fonts, lookAndFeel));
+    sheets.push_back (pages::icons (fonts));
+    sheets.push_back (pages::headerWidgets (fonts));
+    sheets.push_back (pages::ledMeters (fonts));
+    sheets.push_back (pages::sceneImages (fonts));
+
+    auto ok = true;
+    juce::PNGImageFormat png;
+
+    for (auto& sheet : sheets)
+    {
+        for (int scale : { 1, 2 })
+        {
+            const auto image = sheet->createComponentSnapshot (sheet->getLocalBounds(), true, (float) scale);
+            const auto file = folder.getChildFile (sheet->getName() + "@" + juce::String (scale) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            const auto written = out.openedOk() && png.writeImageToStream (image, out);
+            std::cout << (written ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
+            ok = ok && written;
+        }
+    }
+
+    sheets.clear();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return ok ? 0 : 1;
+}
