@@ -2,6 +2,8 @@
 
 #include "GallerySheet.h"
 
+#include <KitFinish.h>
+#include <KitFonts.h>
 #include <LookAndFeel.h>
 
 /** Every page of the gallery; a new widget family adds one function here and a line in Main.cpp. */
@@ -12,4 +14,6 @@ namespace pages
     std::unique_ptr<GallerySheet> headerWidgets (const tindra::Fonts&);
     std::unique_ptr<GallerySheet> ledMeters (const tindra::Fonts&);
     std::unique_ptr<GallerySheet> sceneImages (const tindra::Fonts&);
+    std::unique_ptr<GallerySheet> kitKeys (const tindra::Fonts&, const tindrakit::KitFonts&);
+    std::unique_ptr<GallerySheet> kitKnobs (const tindra::Fonts&, const tindrakit::KitFonts&, tindrakit::Finish);
 }
