@@ -1,6 +1,7 @@
 #include "KnobUndoFixture.h"
 
 #include <AppendLayout.h>
+#include <Inks.h>
 #include <KitKnob.h>
 #include <Palette.h>
 
@@ -48,6 +49,30 @@ TEST (Knob, Construction)
         EXPECT_FLOAT_EQ (knob.diameter, 160.0f);
         EXPECT_FALSE (knob.learning);
     }
+}
+
+TEST (Knob, StateFromEnablementAndLearning)
+{
+    tindrakit::Knob knob (kittest::kitFonts(), Finish::pearl, KnobSize::medium, "Fine", accent);
+    const auto rest = knob.state();
+    EXPECT_FALSE (rest.hover || rest.down || rest.disabled || rest.focus || rest.learning);
+
+    knob.learning = true;
+    knob.setEnabled (false);
+    const auto s = knob.state();
+    EXPECT_TRUE (s.learning);
+    EXPECT_TRUE (s.disabled);
+    EXPECT_FALSE (s.hover || s.down || s.focus);
+
+    // A disabled knob writes its title and value in the muted ink.
+    knob.valueText = [] (double) { return juce::String ("0.50 smp"); };
+    knob.subText = [] (double) { return juce::String ("of a sample"); };
+    const auto l = knob.layout();
+    ASSERT_EQ (l.texts.size(), 4u);
+    EXPECT_EQ (l.texts[0].colour, tindrakit::inks().muted);
+    EXPECT_EQ (l.texts[1].text, "0.50");
+    EXPECT_EQ (l.texts[1].colour, tindrakit::inks().muted);
+    EXPECT_EQ (l.texts[3].text, "OF A SAMPLE");
 }
 
 TEST (Knob, HitsOnlyTheDialAndFourUnitsAround)
