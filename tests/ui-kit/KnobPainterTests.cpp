@@ -216,8 +216,15 @@ TEST (KnobPainterDrawing, ArcAndPointerOfThePearlDial)
         const auto movedPointer = polar (painter.startAngle + 0.75f * (painter.endAngle - painter.startAngle), pointerMid);
         EXPECT_TRUE (kittest::near (kittest::at (threeQuarters, scale, movedPointer.x, movedPointer.y), pearlPointer, 6));
 
-        // A proportion beyond the range is clamped.
-        EXPECT_TRUE (paintDial (painter, scale, 1.5f, {}).getPixelAt (0, 0) == ground);
+        // The whole range: 270 degrees of arc, reaching the four-thirty position, and beyond it nothing more.
+        const auto nearEnd = polar (painter.endAngle - 0.03f, geometry.arcRadius);
+        const auto pastEnd = polar (painter.endAngle + 0.06f, geometry.arcRadius);
+        for (auto p : { 1.0f, 1.5f })
+        {
+            const auto full = paintDial (painter, scale, p, {});
+            EXPECT_TRUE (kittest::near (kittest::at (full, scale, nearEnd.x, nearEnd.y), accent, 3)) << p;
+            EXPECT_FALSE (kittest::near (kittest::at (full, scale, pastEnd.x, pastEnd.y), accent, 40)) << p;
+        }
     }
 }
 
