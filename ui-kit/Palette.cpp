@@ -2,9 +2,9 @@
 
 namespace tindra
 {
-    const Palette& palette()
-    {
-        static const Palette instance;
-        return instance;
-    }
+const Palette& palette()
+{
+    static const Palette instance;
+    return instance;
 }
+} // namespace tindra

@@ -10,21 +10,21 @@
 
 namespace
 {
-    const tindra::Palette& p = tindra::palette();
+const tindra::Palette& p = tindra::palette();
 
-    juce::MouseEvent press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-    {
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
-    }
-
-    void expectWidgetBasics (juce::Button& b, const char* title)
-    {
-        EXPECT_EQ (b.getName(), title);
-        EXPECT_EQ (b.getTitle(), title);
-        EXPECT_FALSE (b.getWantsKeyboardFocus());
-        EXPECT_EQ (b.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-    }
+juce::MouseEvent press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
 }
+
+void expectWidgetBasics (juce::Button& b, const char* title)
+{
+    EXPECT_EQ (b.getName(), title);
+    EXPECT_EQ (b.getTitle(), title);
+    EXPECT_FALSE (b.getWantsKeyboardFocus());
+    EXPECT_EQ (b.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+}
+} // namespace
 
 //==============================================================================
 TEST (TextItem, InkOfCentredTextLiesInsideItsArea)
@@ -75,7 +75,8 @@ TEST (Icons, PreviousAndNextMirrorEachOther)
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, 18.0f, 18.0f);
     const auto draw = [&] (tindra::Icon icon)
-    { return kittest::paint (18, 18, 2.0f, juce::Colours::transparentBlack, [&] (juce::Graphics& g) { tindra::drawIcon (g, icon, area, juce::Colours::white); }); };
+    { return kittest::paint (18, 18, 2.0f, juce::Colours::transparentBlack, [&] (juce::Graphics& g)
+          { tindra::drawIcon (g, icon, area, juce::Colours::white); }); };
 
     const auto previous = draw (tindra::Icon::previous), next = draw (tindra::Icon::next);
     // The chevron's tip: left of centre for previous, right for next.
@@ -325,7 +326,8 @@ TEST (EngageKey, RightClickCallsBackAndNeverPresses)
     // The framework only presses a visible button.
     key.setVisible (true);
     int rightClicks = 0, clicks = 0;
-    key.onClick = [&] { ++clicks; };
+    key.onClick = [&]
+    { ++clicks; };
 
     const auto right = press (key, { 117, 20 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
 
@@ -333,7 +335,8 @@ TEST (EngageKey, RightClickCallsBackAndNeverPresses)
     key.mouseDown (right);
     EXPECT_EQ (key.getState(), juce::Button::buttonNormal);
 
-    key.onRightClick = [&] { ++rightClicks; };
+    key.onRightClick = [&]
+    { ++rightClicks; };
     key.mouseDown (right);
     EXPECT_EQ (rightClicks, 1);
     EXPECT_EQ (key.getState(), juce::Button::buttonNormal);

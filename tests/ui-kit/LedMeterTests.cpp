@@ -7,18 +7,18 @@
 
 namespace
 {
-    const tindra::Palette& p = tindra::palette();
+const tindra::Palette& p = tindra::palette();
 
-    float fromDb (float db) { return std::pow (10.0f, db / 20.0f); }
+float fromDb (float db) { return std::pow (10.0f, db / 20.0f); }
 
-    class LedMeterTest : public testing::Test
-    {
-    protected:
-        LedMeterTest() { meter.setBounds (24, 544, 120, 56); }
+class LedMeterTest : public testing::Test
+{
+protected:
+    LedMeterTest() { meter.setBounds (24, 544, 120, 56); }
 
-        tindra::LedMeter meter { kittest::dmSans(), "IN" };
-    };
-}
+    tindra::LedMeter meter { kittest::dmSans(), "IN" };
+};
+} // namespace
 
 TEST (LedMeterRules, LitCounts)
 {
@@ -172,7 +172,8 @@ TEST_F (LedMeterTest, PaintsSegmentsInTheirColours)
     ASSERT_EQ (tindra::LedMeter::litCount (meter.rightDb), 9);
 
     const auto unlit = p.canvas.overlaidWith (p.text.withAlpha (0.22f));
-    const auto segment = [] (int j) { return 14.0f + 6.6f * (float) j; };
+    const auto segment = [] (int j)
+    { return 14.0f + 6.6f * (float) j; };
 
     for (float scale : { 1.0f, 2.0f })
     {

@@ -7,13 +7,13 @@
 
 namespace
 {
-    class LookAndFeelTest : public testing::Test
-    {
-    protected:
-        tindra::LookAndFeel lf { kittest::dmSans() };
-        const tindra::Palette& p = tindra::palette();
-    };
-}
+class LookAndFeelTest : public testing::Test
+{
+protected:
+    tindra::LookAndFeel lf { kittest::dmSans() };
+    const tindra::Palette& p = tindra::palette();
+};
+} // namespace
 
 TEST_F (LookAndFeelTest, MapsTheFrameworkColoursToThePalette)
 {

@@ -6,13 +6,13 @@
 
 namespace
 {
-    juce::Image decode (const char* originalFileName)
-    {
-        int size = 0;
-        const auto* data = tindra::embeddedResource (originalFileName, size);
-        return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
-    }
+juce::Image decode (const juce::String& originalFileName)
+{
+    int size = 0;
+    const auto* data = tindra::embeddedResource (originalFileName, size);
+    return data != nullptr ? juce::ImageFileFormat::loadFrom (data, (size_t) size) : juce::Image();
 }
+} // namespace
 
 TEST (Resources, TableHoldsTheNineFilesInOrder)
 {
@@ -134,4 +134,44 @@ TEST (Resources, BothTypefacesLoad)
     EXPECT_EQ (fonts.bold->getName(), "DM Sans");
     EXPECT_EQ (fonts.regular->getStyle(), "Regular");
     EXPECT_EQ (fonts.bold->getStyle(), "Bold");
+}
+
+TEST (Resources, RingsLightLiesOnTheBackgroundsCrests)
+{
+    // The map covers canvas (288, 156, 388, 148); the background starts at canvas y 40.
+    for (const char* scale : { "1x", "2x" })
+    {
+        const auto k = juce::String (scale) == "2x" ? 2 : 1;
+        const auto water = decode (juce::String ("water@") + scale + ".jpg");
+        const auto rings = decode (juce::String ("rings@") + scale + ".jpg");
+        ASSERT_TRUE (water.isValid() && rings.isValid());
+
+        double litSum = 0, darkSum = 0;
+        int lit = 0, dark = 0;
+
+        for (int y = 0; y < rings.getHeight(); y += 2)
+        {
+            for (int x = 0; x < rings.getWidth(); x += 2)
+            {
+                const auto light = rings.getPixelAt (x, y).getBrightness();
+                const auto ground = water.getPixelAt (288 * k + x, (156 - 40) * k + y).getBrightness();
+
+                if (light > 0.6f)
+                {
+                    litSum += ground;
+                    ++lit;
+                }
+                else if (light < 0.02f)
+                {
+                    darkSum += ground;
+                    ++dark;
+                }
+            }
+        }
+
+        ASSERT_GT (lit, 100) << scale;
+        ASSERT_GT (dark, 100) << scale;
+        // Shifted by even a few units, the lit pixels would fall between the crests.
+        EXPECT_GT (litSum / lit, 2.5 * (darkSum / dark)) << scale;
+    }
 }

@@ -13,52 +13,52 @@
 
 namespace
 {
-    using Shader = std::function<juce::Colour (float, float)>;
+using Shader = std::function<juce::Colour (float, float)>;
 
-    // 3 x 3 samples per pixel smooth the crests without blurring them.
-    juce::Image render (juce::Rectangle<int> canvasArea, int scale, const Shader& shader)
+// 3 x 3 samples per pixel smooth the crests without blurring them.
+juce::Image render (juce::Rectangle<int> canvasArea, int scale, const Shader& shader)
+{
+    const int w = canvasArea.getWidth() * scale, h = canvasArea.getHeight() * scale;
+    juce::Image image (juce::Image::RGB, w, h, false);
+    juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    constexpr int n = 3;
+
+    for (int j = 0; j < h; ++j)
     {
-        const int w = canvasArea.getWidth() * scale, h = canvasArea.getHeight() * scale;
-        juce::Image image (juce::Image::RGB, w, h, false);
-        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-        constexpr int n = 3;
-
-        for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
         {
-            for (int i = 0; i < w; ++i)
+            float r = 0, g = 0, b = 0;
+
+            for (int sy = 0; sy < n; ++sy)
             {
-                float r = 0, g = 0, b = 0;
-
-                for (int sy = 0; sy < n; ++sy)
+                for (int sx = 0; sx < n; ++sx)
                 {
-                    for (int sx = 0; sx < n; ++sx)
-                    {
-                        const auto x = (float) canvasArea.getX() + ((float) i + ((float) sx + 0.5f) / n) / (float) scale;
-                        const auto y = (float) canvasArea.getY() + ((float) j + ((float) sy + 0.5f) / n) / (float) scale;
-                        const auto c = shader (x, y);
-                        r += c.getRed();
-                        g += c.getGreen();
-                        b += c.getBlue();
-                    }
+                    const auto x = (float) canvasArea.getX() + ((float) i + ((float) sx + 0.5f) / n) / (float) scale;
+                    const auto y = (float) canvasArea.getY() + ((float) j + ((float) sy + 0.5f) / n) / (float) scale;
+                    const auto c = shader (x, y);
+                    r += c.getRed();
+                    g += c.getGreen();
+                    b += c.getBlue();
                 }
-
-                constexpr float count = n * n;
-                pixels.setPixelColour (i, j, juce::Colour ((juce::uint8) juce::roundToInt (r / count), (juce::uint8) juce::roundToInt (g / count), (juce::uint8) juce::roundToInt (b / count)));
             }
+
+            constexpr float count = n * n;
+            pixels.setPixelColour (i, j, juce::Colour ((juce::uint8) juce::roundToInt (r / count), (juce::uint8) juce::roundToInt (g / count), (juce::uint8) juce::roundToInt (b / count)));
         }
-
-        return image;
     }
 
-    bool write (const juce::Image& image, juce::ImageFileFormat& format, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        const auto ok = out.openedOk() && format.writeImageToStream (image, out);
-        std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
-        return ok;
-    }
+    return image;
 }
+
+bool write (const juce::Image& image, juce::ImageFileFormat& format, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    const auto ok = out.openedOk() && format.writeImageToStream (image, out);
+    std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
+    return ok;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -93,9 +93,12 @@ int main (int argc, char** argv)
     };
 
     const Job jobs[] = {
-        { "line", { 454, 156, 56, 148 }, [&] (float x, float y) { return scene.lineLight (x, y); } },
-        { "rings", { 288, 156, 388, 148 }, [&] (float x, float y) { return scene.ringsLight (x, y); } },
-        { "water", { 0, 40, 960, 504 }, [&] (float x, float y) { return scene.water (x, y); } },
+        { "line", { 454, 156, 56, 148 }, [&] (float x, float y)
+            { return scene.lineLight (x, y); } },
+        { "rings", { 288, 156, 388, 148 }, [&] (float x, float y)
+            { return scene.ringsLight (x, y); } },
+        { "water", { 0, 40, 960, 504 }, [&] (float x, float y)
+            { return scene.water (x, y); } },
     };
 
     auto ok = folder.createDirectory().wasOk();

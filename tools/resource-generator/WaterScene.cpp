@@ -4,38 +4,38 @@
 
 namespace
 {
-    // Ripple centres: the two big knobs.
-    constexpr float centres[2][2] = { { 168.0f, 300.0f }, { 792.0f, 300.0f } };
-    constexpr float wavelength = 26.0f;
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+// Ripple centres: the two big knobs.
+constexpr float centres[2][2] = { { 168.0f, 300.0f }, { 792.0f, 300.0f } };
+constexpr float wavelength = 26.0f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
-    const juce::Colour deep { 0xff020507 };
-    const juce::Colour sheen { 0xff16303a };
-    const juce::Colour cyan { 0xff38c8dc };
-    const juce::Colour light { 0xff9aeefa };
+const juce::Colour deep { 0xff020507 };
+const juce::Colour sheen { 0xff16303a };
+const juce::Colour cyan { 0xff38c8dc };
+const juce::Colour light { 0xff9aeefa };
 
-    float smoothStep (float edge0, float edge1, float x)
-    {
-        const auto t = juce::jlimit (0.0f, 1.0f, (x - edge0) / (edge1 - edge0));
-        return t * t * (3.0f - 2.0f * t);
-    }
-
-    // Ripples start just outside the knob's rim and die away over a few hundred units.
-    float envelope (float r)
-    {
-        return smoothStep (84.0f, 112.0f, r) * std::exp (-(r - 112.0f) / 150.0f);
-    }
-
-    juce::Colour add (juce::Colour a, juce::Colour b, float amount)
-    {
-        const auto channel = [amount] (juce::uint8 x, juce::uint8 y)
-        { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) x + (float) y * amount)); };
-
-        return juce::Colour (channel (a.getRed(), b.getRed()),
-            channel (a.getGreen(), b.getGreen()),
-            channel (a.getBlue(), b.getBlue()));
-    }
+float smoothStep (float edge0, float edge1, float x)
+{
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
 }
+
+// Ripples start just outside the knob's rim and die away over a few hundred units.
+float envelope (float r)
+{
+    return smoothStep (84.0f, 112.0f, r) * std::exp (-(r - 112.0f) / 150.0f);
+}
+
+juce::Colour add (juce::Colour a, juce::Colour b, float amount)
+{
+    const auto channel = [amount] (juce::uint8 x, juce::uint8 y)
+    { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) x + (float) y * amount)); };
+
+    return juce::Colour (channel (a.getRed(), b.getRed()),
+        channel (a.getGreen(), b.getGreen()),
+        channel (a.getBlue(), b.getBlue()));
+}
+} // namespace
 
 WaterScene::WaterScene()
 {
@@ -75,9 +75,12 @@ float WaterScene::crest (float x, float y) const
 
     for (auto& c : centres)
     {
-        const auto r = std::hypot (x - c[0], y - c[1]) + swell.height * 0.8f;
+        const auto distance = std::hypot (x - c[0], y - c[1]);
+        const auto r = distance + swell.height * 0.8f;
         const auto wave = 0.5f + 0.5f * std::cos (twoPi * (r - 100.0f) / wavelength);
-        total += envelope (r) * (std::pow (wave, 9.0f) + 0.16f * wave * wave);
+        // Lit from far behind: the crests' far sides catch more light than their near sides.
+        const auto facing = 0.6f + 0.4f * (c[1] - y) / juce::jmax (distance, 1.0f);
+        total += envelope (r) * facing * (std::pow (wave, 9.0f) + 0.16f * wave * wave);
     }
 
     const auto shimmer = 0.75f + 0.25f * std::sin (swell.dx * 9.0f + swell.dy * 5.0f);
@@ -89,12 +92,12 @@ juce::Colour WaterScene::water (float x, float y) const
     const auto s = ambient (x, y);
 
     // Light from far behind the surface: slopes facing the viewer catch a dim sheen.
-    const auto facing = juce::jlimit (0.0f, 1.0f, -s.dy * 1.4f + 0.15f - std::abs (s.dx) * 0.3f);
+    const auto facing = juce::jlimit (0.0f, 1.0f, -s.dy * 1.4f + 0.15f - s.dx * s.dx * 0.5f);
     const auto distance = smoothStep (544.0f, 40.0f, y);
     const auto glint = std::pow (facing, 3.0f) * (0.35f + 0.65f * distance);
 
-    auto c = add (deep, sheen, glint * 2.2f);
-    return add (c, cyan, crest (x, y) * 0.7f);
+    auto c = add (deep, sheen, glint * 2.2f + 0.35f * distance * distance);
+    return add (c, cyan, crest (x, y) * 0.8f);
 }
 
 juce::Colour WaterScene::ringsLight (float x, float y) const
