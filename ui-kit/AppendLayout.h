@@ -5,6 +5,6 @@
 
 namespace dovakit
 {
-    /** Appends a kit layout to an inspection layout: texts without their halo, rectangles as marks (kind 1). */
-    void append (tindra::Layout& out, const tindrakit::Layout& in);
-}
+/** Appends a kit layout to an inspection layout: texts without their halo, rectangles as marks (kind 1). */
+void append (tindra::Layout& out, const tindrakit::Layout& in);
+} // namespace dovakit

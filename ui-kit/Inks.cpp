@@ -2,9 +2,9 @@
 
 namespace tindrakit
 {
-    const Inks& inks()
-    {
-        static const Inks instance;
-        return instance;
-    }
+const Inks& inks()
+{
+    static const Inks instance;
+    return instance;
 }
+} // namespace tindrakit

@@ -18,40 +18,39 @@ using tindrakit::State;
 
 namespace
 {
-    const tindrakit::Inks& ink = tindrakit::inks();
-    const juce::Colour accent = tindra::palette().accent;
-    const juce::Colour darkAccent { 0xff2050a0 };
-    const juce::Colour ground { 0xff202830 };
-    const juce::Colour pearlInk { 0xff24262c };
+const tindrakit::Inks& ink = tindrakit::inks();
+const juce::Colour accent = tindra::palette().accent;
+const juce::Colour darkAccent { 0xff2050a0 };
+const juce::Colour ground { 0xff202830 };
+const juce::Colour pearlInk { 0xff24262c };
 
-    State with (bool hover, bool down, bool disabled)
-    {
-        State s;
-        s.hover = hover;
-        s.down = down;
-        s.disabled = disabled;
-        return s;
-    }
-
-    juce::MouseEvent press (juce::Component& c, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 10.0f, 10.0f }, now, 1, false };
-    }
-
-    /** A key drawn straight with the painter into a w x h area at (0, 0). */
-    juce::Image drawKey (float w, float h, float scale, Finish finish, const juce::String& text, bool on, State state, juce::Colour keyAccent, Icon icon, bool lamp)
-    {
-        return kittest::paint ((int) w, (int) h, scale, ground, [&] (juce::Graphics& g)
-            { Draw::button (g, kittest::kitFonts(), finish, { 0.0f, 0.0f, w, h }, text, on, state, keyAccent, icon, lamp); });
-    }
+State with (bool hover, bool down, bool disabled)
+{
+    State s;
+    s.hover = hover;
+    s.down = down;
+    s.disabled = disabled;
+    return s;
 }
+
+juce::MouseEvent press (juce::Component& c, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 10.0f, 10.0f }, now, 1, false };
+}
+
+/** A key drawn straight with the painter into a w x h area at (0, 0). */
+juce::Image drawKey (float w, float h, float scale, Finish finish, const juce::String& text, bool on, State state, juce::Colour keyAccent, Icon icon, bool lamp)
+{
+    return kittest::paint ((int) w, (int) h, scale, ground, [&] (juce::Graphics& g)
+        { Draw::button (g, kittest::kitFonts(), finish, { 0.0f, 0.0f, w, h }, text, on, state, keyAccent, icon, lamp); });
+}
+} // namespace
 
 TEST (KitInks, ValuesAndOneInstance)
 {
     EXPECT_EQ (&tindrakit::inks(), &ink);
-    const juce::Colour expected[] = { juce::Colour (0xfff4f4f5), juce::Colour (0xffa7a9b0), juce::Colour (0xff6c6e76), juce::Colour (0xff0c0d0f),
-        juce::Colour (0xff1b1c20), juce::Colour (0xff2a2c31), juce::Colour (0x24ffffff), juce::Colour (0xff0b0b0d) };
+    const juce::Colour expected[] = { juce::Colour (0xfff4f4f5), juce::Colour (0xffa7a9b0), juce::Colour (0xff6c6e76), juce::Colour (0xff0c0d0f), juce::Colour (0xff1b1c20), juce::Colour (0xff2a2c31), juce::Colour (0x24ffffff), juce::Colour (0xff0b0b0d) };
     const juce::Colour actual[] = { ink.light, ink.dim, ink.muted, ink.deep, ink.shade, ink.shadeHigh, ink.glint, ink.onLight };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (actual[i], expected[i]) << i;
@@ -218,7 +217,8 @@ TEST (KeyDraw, IconAndCaptionStackFromFortyAndSitSideBySideBelow)
 
 TEST (KeyDraw, PearlBodies)
 {
-    const auto face = [] (const juce::Image& image, float scale) { return kittest::at (image, scale, 70.0f, 20.0f); };
+    const auto face = [] (const juce::Image& image, float scale)
+    { return kittest::at (image, scale, 70.0f, 20.0f); };
 
     for (float scale : { 1.0f, 2.0f })
     {
@@ -365,8 +365,10 @@ TEST (FootKey, RightClickCallsBackAndNeverToggles)
     key.setBounds (0, 0, 84, 32);
     key.setClickingTogglesState (true);
     auto calls = 0, clicks = 0;
-    key.onRightClick = [&] { ++calls; };
-    key.onClick = [&] { ++clicks; };
+    key.onRightClick = [&]
+    { ++calls; };
+    key.onClick = [&]
+    { ++clicks; };
 
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
     key.mouseDown (press (key, right));

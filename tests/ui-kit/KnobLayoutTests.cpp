@@ -13,34 +13,34 @@ using tindrakit::State;
 
 namespace
 {
-    const juce::Colour accent = tindra::palette().accent;
-    const juce::Colour pearlInk { 0xff1d1f24 };
-    const tindrakit::Inks& ink = tindrakit::inks();
+const juce::Colour accent = tindra::palette().accent;
+const juce::Colour pearlInk { 0xff1d1f24 };
+const tindrakit::Inks& ink = tindrakit::inks();
 
-    /** The delay knob as the window places it: large pearl, centre (115, 103) in the knob, diameter 150. */
-    tindrakit::Layout delayLayout (const juce::String& value, State state = {}, Finish finish = Finish::pearl, const juce::String& low = {}, const juce::String& high = {})
-    {
-        const tindrakit::KnobTexts texts { "Delay", value, "Samples 12", low, high };
-        const auto inside = finish == Finish::pearl ? pearlInk : ink.light;
-        return tindrakit::knobLayout (kittest::kitFonts(), finish, KnobSize::large, { 115.0f, 103.0f }, 150.0f, texts, state, accent, inside);
-    }
-
-    const tindrakit::TextItem* find (const tindrakit::Layout& l, const juce::String& text)
-    {
-        for (auto& t : l.texts)
-            if (t.text == text)
-                return &t;
-        return nullptr;
-    }
-
-    void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
-    {
-        EXPECT_NEAR (actual.getX(), expected.getX(), 1e-3);
-        EXPECT_NEAR (actual.getY(), expected.getY(), 1e-3);
-        EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1e-3);
-        EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1e-3);
-    }
+/** The delay knob as the window places it: large pearl, centre (115, 103) in the knob, diameter 150. */
+tindrakit::Layout delayLayout (const juce::String& value, State state = {}, Finish finish = Finish::pearl, const juce::String& low = {}, const juce::String& high = {})
+{
+    const tindrakit::KnobTexts texts { "Delay", value, "Samples 12", low, high };
+    const auto inside = finish == Finish::pearl ? pearlInk : ink.light;
+    return tindrakit::knobLayout (kittest::kitFonts(), finish, KnobSize::large, { 115.0f, 103.0f }, 150.0f, texts, state, accent, inside);
 }
+
+const tindrakit::TextItem* find (const tindrakit::Layout& l, const juce::String& text)
+{
+    for (auto& t : l.texts)
+        if (t.text == text)
+            return &t;
+    return nullptr;
+}
+
+void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
+{
+    EXPECT_NEAR (actual.getX(), expected.getX(), 1e-3);
+    EXPECT_NEAR (actual.getY(), expected.getY(), 1e-3);
+    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1e-3);
+    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1e-3);
+}
+} // namespace
 
 TEST (KnobLayout, PearlPutsTheNumberInsideAndTheUnitUnderIt)
 {
@@ -218,9 +218,11 @@ TEST (KitTextItem, HaloDrawsBehindTheText)
 
     for (float scale : { 1.0f, 2.0f })
     {
-        const auto plain = kittest::paint (30, 30, scale, juce::Colours::black, [&] (juce::Graphics& g) { item.draw (g); });
+        const auto plain = kittest::paint (30, 30, scale, juce::Colours::black, [&] (juce::Graphics& g)
+            { item.draw (g); });
         item.halo = true;
-        const auto haloed = kittest::paint (30, 30, scale, juce::Colours::black, [&] (juce::Graphics& g) { item.draw (g); });
+        const auto haloed = kittest::paint (30, 30, scale, juce::Colours::black, [&] (juce::Graphics& g)
+            { item.draw (g); });
         item.halo = false;
 
         EXPECT_EQ (count (plain, halo), 0);

@@ -15,36 +15,36 @@ using tindrakit::State;
 
 namespace
 {
-    const juce::Colour accent = tindra::palette().accent;
-    const juce::Colour ground { 0xff303840 };
-    const juce::Colour pearlPointer { 0xff23252b };
+const juce::Colour accent = tindra::palette().accent;
+const juce::Colour ground { 0xff303840 };
+const juce::Colour pearlPointer { 0xff23252b };
 
-    /** A large pearl dial of the product's size centred at (100, 100) on a 200 x 200 ground. */
-    juce::Image paintDial (KnobPainter& painter, float scale, float proportion, State state, float diameter = 150.0f)
-    {
-        return kittest::paint (200, 200, scale, ground, [&] (juce::Graphics& g)
-            { painter.draw (g, { 100.0f, 100.0f }, diameter, proportion, state); });
-    }
-
-    juce::Point<float> polar (float angle, float radius)
-    {
-        return { 100.0f + radius * std::sin (angle), 100.0f - radius * std::cos (angle) };
-    }
-
-    State disabled()
-    {
-        State s;
-        s.disabled = true;
-        return s;
-    }
-
-    State down()
-    {
-        State s;
-        s.hover = s.down = true;
-        return s;
-    }
+/** A large pearl dial of the product's size centred at (100, 100) on a 200 x 200 ground. */
+juce::Image paintDial (KnobPainter& painter, float scale, float proportion, State state, float diameter = 150.0f)
+{
+    return kittest::paint (200, 200, scale, ground, [&] (juce::Graphics& g)
+        { painter.draw (g, { 100.0f, 100.0f }, diameter, proportion, state); });
 }
+
+juce::Point<float> polar (float angle, float radius)
+{
+    return { 100.0f + radius * std::sin (angle), 100.0f - radius * std::cos (angle) };
+}
+
+State disabled()
+{
+    State s;
+    s.disabled = true;
+    return s;
+}
+
+State down()
+{
+    State s;
+    s.hover = s.down = true;
+    return s;
+}
+} // namespace
 
 TEST (KnobGeometry, PearlTableForTheThreeSizes)
 {

@@ -12,14 +12,14 @@ using tindrakit::KnobSize;
 
 namespace
 {
-    const juce::Colour accent = tindra::palette().accent;
+const juce::Colour accent = tindra::palette().accent;
 
-    juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false };
-    }
+juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false };
 }
+} // namespace
 
 TEST (Knob, Construction)
 {
@@ -65,8 +65,10 @@ TEST (Knob, StateFromEnablementAndLearning)
     EXPECT_FALSE (s.hover || s.down || s.focus);
 
     // A disabled knob writes its title and value in the muted ink.
-    knob.valueText = [] (double) { return juce::String ("0.50 smp"); };
-    knob.subText = [] (double) { return juce::String ("of a sample"); };
+    knob.valueText = [] (double)
+    { return juce::String ("0.50 smp"); };
+    knob.subText = [] (double)
+    { return juce::String ("of a sample"); };
     const auto l = knob.layout();
     ASSERT_EQ (l.texts.size(), 4u);
     EXPECT_EQ (l.texts[0].colour, tindrakit::inks().muted);
@@ -104,15 +106,17 @@ TEST (Knob, BoundsForEachSize)
 
 namespace
 {
-    using KnobGestures = kittest::KnobUndoFixture;
+using KnobGestures = kittest::KnobUndoFixture;
 }
 
 TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
 {
     processor.parameter->setValueNotifyingHost (0.5f);
     auto calls = 0, gestures = 0;
-    knob.onRightClick = [&] { ++calls; };
-    knob.onDragStart = [&] { ++gestures; };
+    knob.onRightClick = [&]
+    { ++calls; };
+    knob.onDragStart = [&]
+    { ++gestures; };
     const auto before = knob.getValue();
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 

@@ -10,15 +10,15 @@ using tindrakit::KnobSize;
 
 namespace
 {
-    const tindra::Palette& p = tindra::palette();
+const tindra::Palette& p = tindra::palette();
 
-    std::unique_ptr<dovakit::RoomKnob> roomKnob (KnobSize size, const char* title, juce::Point<float> centre, float diameter)
-    {
-        return std::make_unique<dovakit::RoomKnob> (kittest::kitFonts(), Finish::pearl, size, title, p.accent, centre, diameter);
-    }
-
-    using WheelGrouping = kittest::KnobUndoFixture;
+std::unique_ptr<dovakit::RoomKnob> roomKnob (KnobSize size, const char* title, juce::Point<float> centre, float diameter)
+{
+    return std::make_unique<dovakit::RoomKnob> (kittest::kitFonts(), Finish::pearl, size, title, p.accent, centre, diameter);
 }
+
+using WheelGrouping = kittest::KnobUndoFixture;
+} // namespace
 
 TEST (RoomKnob, PlacesTheFiveKnobsOfTheWindow)
 {
@@ -70,7 +70,8 @@ TEST (RoomKnob, CompactLayoutAlwaysHasTwoTextsAndTheDial)
     ASSERT_EQ (bare.shapes.size(), 1u);
     EXPECT_EQ (bare.shapes[0], juce::Rectangle<float> (20.0f, 16.0f, 22.0f, 22.0f));
 
-    trim->valueText = [] (double v) { return juce::String (v, 1) + " dB"; };
+    trim->valueText = [] (double v)
+    { return juce::String (v, 1) + " dB"; };
     trim->setEnabled (false);
     const auto l = trim->kitLayout();
     EXPECT_EQ (l.texts[0].colour, p.textDim);
@@ -90,7 +91,8 @@ TEST (RoomKnob, CompactLayoutAlwaysHasTwoTextsAndTheDial)
 TEST (RoomKnob, LargeKnobsUseTheKitLayout)
 {
     auto delay = roomKnob (KnobSize::large, "Delay", { 168.0f, 300.0f }, 150.0f);
-    delay->valueText = [] (double v) { return juce::String (v, 2) + " ms"; };
+    delay->valueText = [] (double v)
+    { return juce::String (v, 2) + " ms"; };
     delay->lowLabel = "0";
 
     const auto l = delay->kitLayout();
@@ -190,7 +192,8 @@ TEST_F (WheelGrouping, WithoutAHistoryTheTimeIsStillKept)
 TEST_F (WheelGrouping, SuspendCountIsLoweredWhenTheSliderThrows)
 {
     wheel (0.0);
-    knob.onDragStart = [] { throw std::runtime_error ("listener failure"); };
+    knob.onDragStart = []
+    { throw std::runtime_error ("listener failure"); };
     EXPECT_THROW (wheel (100.0), std::runtime_error);
     EXPECT_EQ (history.suspendCount.load(), 0);
 }
