@@ -1,6 +1,7 @@
 #pragma once
 
 #include <EmbeddedResources.h>
+#include <KitFonts.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,6 +11,13 @@ namespace kittest
 inline const tindra::Fonts& dmSans()
 {
     static const tindra::Fonts fonts = tindra::embeddedFonts();
+    return fonts;
+}
+
+/** The same typefaces as the kit's font pair. */
+inline const tindrakit::KitFonts& kitFonts()
+{
+    static const tindrakit::KitFonts fonts { dmSans().regular, dmSans().bold };
     return fonts;
 }
 

@@ -35,6 +35,11 @@ int main (int argc, char** argv)
     sheets.push_back (pages::logoSteps (fonts));
     sheets.push_back (pages::meterCards (fonts));
 
+    const tindrakit::KitFonts kitFonts { fonts.regular, fonts.bold };
+    sheets.push_back (pages::kitKeys (fonts, kitFonts));
+    for (int finish = 0; finish <= 5; ++finish)
+        sheets.push_back (pages::kitKnobs (fonts, kitFonts, (tindrakit::Finish) finish));
+
     auto ok = true;
     juce::PNGImageFormat png;
 

@@ -2,6 +2,8 @@
 
 #include "GallerySheet.h"
 
+#include <KitFinish.h>
+#include <KitFonts.h>
 #include <LookAndFeel.h>
 
 /** Every page of the gallery; a new widget family adds one function here and a line in Main.cpp. */
@@ -16,4 +18,6 @@ std::unique_ptr<GallerySheet> sceneWindow (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> sceneTiles (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> logoSteps (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> meterCards (const tindra::Fonts&);
+std::unique_ptr<GallerySheet> kitKeys (const tindra::Fonts&, const tindrakit::KitFonts&);
+std::unique_ptr<GallerySheet> kitKnobs (const tindra::Fonts&, const tindrakit::KitFonts&, tindrakit::Finish);
 } // namespace pages
