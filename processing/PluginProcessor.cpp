@@ -257,12 +257,10 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return;
 
-    // A "nan" or "inf" would pass the parameters' clamps and reach the audio thread.
+    // A "nan" or "inf" would pass the parameters' clamps and reach the audio thread. The parameter
+    // tree binds any child by its "id", whatever the child's type, so every child is checked.
     for (auto child : tree)
     {
-        if (! child.hasType ("PARAM"))
-            continue;
-
         if (auto* p = apvts.getParameter (child.getProperty ("id").toString()))
         {
             const auto value = child.getProperty ("value");

@@ -123,6 +123,8 @@ TEST_F (PresetFileTest, CheckRefusesWithExactMessages)
         { "cut.keelmarkpreset", good.substring (0, good.indexOf ("</Keelmark>")), "\"cut.keelmarkpreset" + damaged },
         { "garbage.keelmarkpreset", "not xml at all", "\"garbage.keelmarkpreset" + damaged },
         { "bomb.keelmarkpreset", R"(<!DOCTYPE Keelmark [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;&a;">]><Keelmark><PARAM id="delay" value="1"/></Keelmark>)", "\"bomb.keelmarkpreset" + damaged },
+        { "pi.keelmarkpreset", R"(<Keelmark><?x?>text<PARAM id="delay" value="1"/></Keelmark>)", "\"pi.keelmarkpreset" + damaged },
+        { "repeated.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="1" value="2"/></Keelmark>)", "\"repeated.keelmarkpreset" + damaged },
         { "external.keelmarkpreset", R"(<!DOCTYPE Keelmark SYSTEM "/etc/passwd"><Keelmark><PARAM id="delay" value="1"/></Keelmark>)", "\"external.keelmarkpreset" + damaged },
         { "selfclosing.keelmarkpreset", R"(<Keelmark product="Keelmark" program="1"/>)", "\"selfclosing.keelmarkpreset" + noSettings },
         { "other.keelmarkpreset", R"(<Keelmark product="Other" productName="Other Thing"><PARAM id="delay" value="1"/></Keelmark>)", "\"other.keelmarkpreset\" is a preset for Other Thing, so it was not loaded." },

@@ -226,7 +226,7 @@ TEST_F (StateTest, NonFiniteValuesReadAsDefaults)
 {
     const auto document = R"(<Keelmark program="1">
         <PARAM id="delay" value="nan"/><PARAM id="fine" value="inf"/><PARAM id="trim" value="-inf"/>
-        <PARAM id="center" value="1e999"/><PARAM id="rotate" value="45"/>
+        <PARAM id="center" value="1e999"/><PARAM id="rotate" value="45"/><PARDM id="polarity" value="nan"/>
         <COMPARE active="A"><OTHER preset="program:1"><P id="delay" v="nan"/><P id="trim" v="inf"/><P id="rotate" v="0.5"/></OTHER></COMPARE>
         </Keelmark>)";
 
