@@ -273,7 +273,15 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
     tree.removeProperty (programProperty, nullptr);
 
     const auto compare = tree.getChildWithName (compareTag);
-    tree.removeChild (compare, nullptr);
+
+    // Only the first of a repeated element is read; a stray copy left in the tree would be saved
+    // ahead of the real one and read instead of it next time.
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+        if (child.hasType (compareTag) || (child.hasType (mappingsTag) && child != tree.getChildWithName (mappingsTag)))
+            tree.removeChild (i, nullptr);
+    }
 
     // Held from here on so a restore on a host thread never overlaps the editor's undo, compare
     // and program operations, the MIDI-learn timer, or a host thread saving the state.

@@ -164,7 +164,10 @@ TEST_F (StateTest, MissingPartsFallBack)
 
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.what;
         EXPECT_EQ (p.activeSlot.load(), c.slot) << c.what;
-        EXPECT_EQ (p.getOtherSlot().values.size(), c.storedValues) << c.what;
+        const auto other = p.getOtherSlot();
+        ASSERT_EQ (other.values.size(), c.storedValues) << c.what;
+        for (size_t i = 0; i < other.values.size(); ++i)
+            EXPECT_EQ (other.values[i], p.getParameters()[(int) i]->getDefaultValue()) << c.what << i;
         EXPECT_TRUE (p.midiLearn.getMappings().empty()) << c.what;
     }
 
@@ -252,6 +255,31 @@ TEST_F (StateTest, NonFiniteValuesReadAsDefaults)
     // Nothing non-finite reaches the engine's settings either.
     const auto s = processor.readSettings();
     EXPECT_TRUE (std::isfinite (s.delayMs) && std::isfinite (s.fine) && std::isfinite (s.trimDb) && std::isfinite (s.centerHz));
+}
+
+TEST_F (StateTest, RepeatedElementsReadTheFirstAndSaveOne)
+{
+    restore (processor, blockOf (R"(<Keelmark>
+        <COMPARE active="B"><OTHER preset="program:3"/></COMPARE><COMPARE active="A"/>
+        <MIDI_MAPPINGS><MAP cc="7" ch="1" param="trim"/></MIDI_MAPPINGS><MIDI_MAPPINGS/></Keelmark>)"));
+
+    EXPECT_EQ (processor.activeSlot.load(), Slot::B);
+    EXPECT_EQ (processor.midiLearn.getMappings().size(), 1u);
+
+    const auto xml = xmlOf (processor);
+    int compares = 0, mappings = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        compares += child->hasTagName ("COMPARE") ? 1 : 0;
+        mappings += child->hasTagName ("MIDI_MAPPINGS") ? 1 : 0;
+    }
+    EXPECT_EQ (compares, 1);
+    EXPECT_EQ (mappings, 1);
+
+    DovaProcessor second;
+    restore (second, stateOf (processor));
+    EXPECT_EQ (second.activeSlot.load(), Slot::B);
+    EXPECT_EQ (second.getOtherSlot().tag, juce::String ("program:3"));
 }
 
 TEST_F (StateTest, EqualValuesSendNoHostNotification)
