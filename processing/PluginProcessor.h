@@ -82,8 +82,8 @@ public:
 
     /** Held by the undo, compare, program and preset operations (message thread, or a host
         choosing a program) and by a state restore (any host thread); never by the audio thread.
-        A thread other than the message thread makes parameter calls under it only after taking
-        it, and gesture starts only try it, so parameter listener locks never wait on it. */
+        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
+        restore holding this lock may be waiting for. */
     juce::CriticalSection stateLock;
     /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
         them on the message thread while a host thread saves or restores. Taken after stateLock. */
