@@ -14,9 +14,9 @@ namespace
     }
 }
 
-MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& tree, const juce::CriticalSection* stateLock)
+MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& tree, const juce::CriticalSection* treeLock)
     : apvts (tree)
-    , lock (stateLock != nullptr ? *stateLock : ownLock)
+    , lock (treeLock != nullptr ? *treeLock : ownLock)
 {
     for (auto& channel : atomicTable)
         for (auto& entry : channel)
@@ -78,7 +78,7 @@ void MidiLearnManager::pushValue (juce::RangedAudioParameter* parameter, float v
 
 void MidiLearnManager::timerCallback()
 {
-    // A state restore on a host thread holds the lock; its values wait for the next tick.
+    // A host thread saving or restoring holds the lock; the values wait for the next tick.
     const juce::ScopedTryLock sl (lock);
 
     if (! sl.isLocked())

@@ -40,9 +40,10 @@ public:
 
     static constexpr int fifoSize = 512;
 
-    /** Binds to the parameter tree and starts the timer. stateLock, when given, is taken by every
-        message-thread operation, so a state restore on a host thread can hold it off. */
-    explicit MidiLearnManager (juce::AudioProcessorValueTreeState& apvts, const juce::CriticalSection* stateLock = nullptr);
+    /** Binds to the parameter tree and starts the timer. treeLock, when given, is taken by every
+        message-thread operation (the timer only tries it), so a host thread saving or restoring
+        the state can hold it off. */
+    explicit MidiLearnManager (juce::AudioProcessorValueTreeState& apvts, const juce::CriticalSection* treeLock = nullptr);
     ~MidiLearnManager() override;
 
     /** Audio thread: catches a controller while listening, otherwise queues learned controllers. */

@@ -12,6 +12,13 @@
 class DovaProcessor : public juce::AudioProcessor
 {
 public:
+    /** The A/B compare slots. */
+    enum class Slot : int
+    {
+        A = 0,
+        B = 1
+    };
+
     DovaProcessor();
     ~DovaProcessor() override;
 
@@ -49,6 +56,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Switches to the given compare slot; not an undo step. */
+    void selectCompareSlot (Slot slot);
+    /** Makes slot B equal to slot A. */
+    void copyAToB();
+    /** A copy of the stored slot, taken under compareLock. */
+    dova::Snapshot getOtherSlot() const;
+    /** The "COMPARE" tree of the saved state. */
+    juce::ValueTree writeCompare() const;
+    /** Reads a "COMPARE" tree into the stored slot and the active slot. */
+    void readCompare (const juce::ValueTree& compare);
+
+    /** The state to save in a user preset file: parameters and program, no MIDI mappings. */
+    std::unique_ptr<juce::XmlElement> userPresetXml();
+    /** Applies a user preset document as one undo step; false when it is not this plug-in's. */
+    bool loadUserPresetState (const juce::XmlElement& xml, const juce::String& name);
+
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     /** The current control values; callable from any thread. */
@@ -57,10 +80,14 @@ public:
     /** True when input bus 1 exists, is enabled and has channels: the reference is in use. */
     bool sidechainConnected() const;
 
-    /** Held by every operation that edits the state tree, the mappings, the histories or the
-        program (message thread) and by state saving and restoring (any host thread); never by
-        the audio thread. */
+    /** Held by the undo, compare, program and preset operations (message thread, or a host
+        choosing a program) and by a state restore (any host thread); never by the audio thread.
+        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
+        restore holding this lock may be waiting for. */
     juce::CriticalSection stateLock;
+    /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
+        them on the message thread while a host thread saves or restores. Taken after stateLock. */
+    juce::CriticalSection treeLock;
 
     /** Name of the user preset file last saved or loaded; empty while a factory program is current. */
     juce::String userPresetName;
@@ -70,12 +97,18 @@ public:
     std::atomic<int> currentProgram { 0 };
     dova::UndoHistory undoHistory;
     MidiLearnManager midiLearn;
+    /** The slot in use; written under compareLock, read by the editor. */
+    std::atomic<Slot> activeSlot { Slot::A };
 
     /** Set by the editor's SUM and NULL keys (ListenMode values); only read here. */
     std::atomic<int> listenMode { static_cast<int> (ListenMode::off) };
 
 private:
     static BusesProperties makeBuses();
+
+    dova::Snapshot otherSlot;
+    dova::UndoHistory::Stacks otherStacks;
+    juce::CriticalSection compareLock;
 
     std::atomic<float>* polarityValue = nullptr;
     std::atomic<float>* delayValue = nullptr;

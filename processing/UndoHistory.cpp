@@ -176,6 +176,12 @@ namespace dova
         if (! juce::MessageManager::existsAndIsCurrentThread())
             return;
 
-        checkpoint();
+        // The parameter's listener lock is held here; waiting for a host thread that holds our lock
+        // and writes that parameter would deadlock. Such a thread is replacing the settings (a state
+        // restore clears the history anyway), so this one gesture goes unrecorded.
+        const juce::ScopedTryLock sl (lock);
+
+        if (sl.isLocked())
+            checkpoint();
     }
 }

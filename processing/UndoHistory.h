@@ -31,8 +31,9 @@ namespace dova
             Snapshot now;
         };
 
-        /** Listens to every parameter of processor. lock, when given, is taken by every operation,
-            so a state restore on another thread can hold it to keep the history still. */
+        /** Listens to every parameter of processor. lock, when given, is taken by every operation
+            (gesture starts only try it), so a state restore on another thread can hold it to keep
+            the history still. */
         UndoHistory (juce::AudioProcessor& processor, int maxDepth, const juce::CriticalSection* lock = nullptr);
         ~UndoHistory() override;
 

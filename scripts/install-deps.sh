@@ -7,6 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -16,3 +16,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
     done
     ctest --test-dir build --output-on-failure -j "$(nproc)"
 '
+
+# The outside inputs (host state blocks, preset files) under libFuzzer, a bounded number of runs.
+bash scripts/fuzz.sh

@@ -191,6 +191,7 @@ TEST_F (Hosted, ChoosingAProgramSetsItsValuesAndLeavesBypass)
         return -100.0f;
     };
 
+    EXPECT_EQ (xml->getIntAttribute ("program"), 1);
     EXPECT_NEAR (value ("delay"), 2.0f, 1.0e-5f);
     EXPECT_NEAR (value ("trim"), 0.0f, 1.0e-5f);
     EXPECT_EQ (value ("bypass"), 1.0f);
@@ -226,4 +227,84 @@ TEST_F (Hosted, ARestoredMappingLetsAControllerMoveItsParameter)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (param ("trim").getValue(), 1.0f);
+}
+
+TEST_F (Hosted, FullStateRestoresIntoAnotherInstance)
+{
+    plugin->setCurrentProgram (9);
+    param ("trim").setValueNotifyingHost (0.3f);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (HostedPlugin::pluginState (*plugin).getData(),
+                                                      (int) HostedPlugin::pluginState (*plugin).getSize());
+    ASSERT_NE (xml, nullptr);
+    // A stored B slot and a mapping, as a project saved with them would hold.
+    auto* compare = xml->getChildByName ("COMPARE");
+    ASSERT_NE (compare, nullptr);
+    compare->setAttribute ("active", "B");
+    auto* other = compare->createNewChildElement ("OTHER");
+    other->setAttribute ("preset", "program:4");
+    auto* p = other->createNewChildElement ("P");
+    p->setAttribute ("id", "rotate");
+    p->setAttribute ("v", 0.25);
+    xml->createNewChildElement ("MIDI_MAPPINGS")->createNewChildElement ("MAP")->setAttribute ("param", "fine");
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+    HostedPlugin::setPluginState (*plugin, edited);
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+
+    juce::String error;
+    auto second = HostedPlugin::create (48000.0, 512, error);
+    ASSERT_NE (second, nullptr) << error;
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    const auto a = HostedPlugin::pluginState (*plugin);
+    const auto b = HostedPlugin::pluginState (*second);
+    const auto xa = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+    const auto xb = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+    ASSERT_NE (xb, nullptr);
+    EXPECT_TRUE (xa->isEquivalentTo (xb.get(), false)) << xa->toString() << xb->toString();
+    EXPECT_EQ (xb->getIntAttribute ("program"), 9);
+    EXPECT_EQ (xb->getChildByName ("COMPARE")->getStringAttribute ("active"), juce::String ("B"));
+    EXPECT_NEAR (HostedPlugin::parameter (*second, "trim")->getValue(), 0.3f, 1.0e-6f);
+}
+
+TEST_F (Hosted, SurvivesAGarbageState)
+{
+    param ("delay").setValueNotifyingHost (0.4f);
+    const auto before = HostedPlugin::pluginState (*plugin);
+
+    juce::Random random (11);
+    juce::MemoryBlock garbage;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto byte = (char) random.nextInt (256);
+        garbage.append (&byte, 1);
+    }
+
+    juce::MemoryBlock bomb;
+    {
+        juce::MemoryOutputStream out (bomb, false);
+        const juce::String text = R"(<!DOCTYPE Keelmark [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]><Keelmark program="&c;"/>)";
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+    }
+
+    for (const auto* block : { &garbage, &bomb })
+    {
+        HostedPlugin::setPluginState (*plugin, *block);
+        EXPECT_EQ (HostedPlugin::pluginState (*plugin), before);
+    }
+
+    plugin->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (plugin->getTotalNumInputChannels(), 512);
+    fillNoise (buffer, 5);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
 }

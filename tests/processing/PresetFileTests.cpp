@@ -1,0 +1,293 @@
+#include "PluginProcessor.h"
+#include "PresetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+    // Every test here runs with HOME in a fresh temporary folder.
+    class PresetFileTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (const char* old = std::getenv ("HOME"))
+                oldHome = old;
+            home.getFile().createDirectory();
+            setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+            folder = home.getFile().getChildFile ("presets");
+            folder.createDirectory();
+        }
+
+        void TearDown() override
+        {
+            setenv ("HOME", oldHome.toRawUTF8(), 1);
+        }
+
+        juce::File write (const juce::String& name, const juce::String& text)
+        {
+            auto f = folder.getChildFile (name);
+            f.replaceWithText (text, false, false, "\n");
+            return f;
+        }
+
+        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
+        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+        void set (const char* id, float realValue)
+        {
+            auto& p = param (id);
+            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+        }
+
+        juce::String oldHome;
+        juce::TemporaryFile home;
+        juce::File folder;
+        DovaProcessor processor;
+    };
+
+    const juce::String good = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Keelmark program="2" product="Keelmark" productName="Tavrin Keelmark" presetFormat="1" presetName="x">
+  <PARAM id="delay" value="5.0"/>
+  <PARAM id="trim" value="-6.0"/>
+</Keelmark>
+)";
+}
+
+TEST (PresetFileNames, WithExtension)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const struct { const char* given; const char* expected; } cases[] = {
+        { "take.wav", "take.keelmarkpreset" },
+        { "Lead take.01", "Lead take.keelmarkpreset" },
+        { "notes.tar.gz", "notes.tar.keelmarkpreset" },
+        { "a.b-c", "a.b-c.keelmarkpreset" },
+        { "plain", "plain.keelmarkpreset" },
+        { "Loud.KEELMARKPRESET", "Loud.KEELMARKPRESET" },
+        { "x.abcdefghijklmnop", "x.abcdefghijklmnop.keelmarkpreset" }, // 17 characters with the dot
+        { "x.abcdefghijklmno", "x.keelmarkpreset" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DovaPresetFile::withExtension (dir.getChildFile (c.given)).getFileName(), juce::String (c.expected)) << c.given;
+
+    EXPECT_EQ (DovaPresetFile::withExtension (juce::File()), juce::File());
+    EXPECT_TRUE (DovaPresetFile::hasPresetExtension (dir.getChildFile ("a.KeelmarkPreset")));
+    EXPECT_FALSE (DovaPresetFile::hasPresetExtension (dir.getChildFile ("a.keelmarkpreset.xml")));
+}
+
+TEST (PresetFileNames, SuggestedFileName)
+{
+    const struct { const char* preset; const char* expected; } cases[] = {
+        { "Bass / DI to Amp", "DI to Amp" },
+        { "Init", "Init" },
+        { "   ", "My preset" },
+        { "", "My preset" },
+        { "Drums / ", "My preset" },
+        { "A / B / C", "C" },
+        { "  Kick: in/out  ", "Kick inout" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DovaPresetFile::suggestedFileName (c.preset), juce::String (c.expected)) << c.preset;
+}
+
+TEST_F (PresetFileTest, DefaultFolderFollowsTheDocumentsFolder)
+{
+    const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                              .getChildFile ("Orvane/Keelmark/Presets");
+    EXPECT_EQ (DovaPresetFile::defaultFolder(), expected);
+    EXPECT_TRUE (DovaPresetFile::defaultFolder().isAChildOf (home.getFile()));
+    EXPECT_FALSE (expected.exists());
+    EXPECT_TRUE (DovaPresetFile::ensureDefaultFolder().isDirectory());
+}
+
+TEST_F (PresetFileTest, CheckRefusesWithExactMessages)
+{
+    const juce::String damaged = "\" is damaged or incomplete, so it was not loaded.";
+    const juce::String noSettings = "\" has no Tavrin Keelmark settings in it, so it was not loaded.";
+
+    write ("limit.keelmarkpreset", juce::String::repeatedString (" ", 1048576 - good.length()) + good);
+    write ("over.keelmarkpreset", juce::String::repeatedString (" ", 1048577 - good.length()) + good);
+    folder.getChildFile ("empty.keelmarkpreset").create();
+
+    const struct { const char* name; juce::String text; juce::String message; } cases[] = {
+        { "Good.KEELMARKPRESET", good, {} },
+        { "limit.keelmarkpreset", {}, {} },
+        { "take.xml", good, "\"take.xml\" is not a Tavrin Keelmark preset. Tavrin Keelmark presets end in .keelmarkpreset." },
+        { "missing.keelmarkpreset", {}, "\"missing.keelmarkpreset\" could not be found." },
+        { "empty.keelmarkpreset", {}, "\"empty.keelmarkpreset\" is empty, so it was not loaded." },
+        { "over.keelmarkpreset", {}, "\"over.keelmarkpreset\" is too large to be a preset, so it was not loaded." },
+        { "cut.keelmarkpreset", good.substring (0, good.indexOf ("</Keelmark>")), "\"cut.keelmarkpreset" + damaged },
+        { "garbage.keelmarkpreset", "not xml at all", "\"garbage.keelmarkpreset" + damaged },
+        { "bomb.keelmarkpreset", R"(<!DOCTYPE Keelmark [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;&a;">]><Keelmark><PARAM id="delay" value="1"/></Keelmark>)", "\"bomb.keelmarkpreset" + damaged },
+        { "pi.keelmarkpreset", R"(<Keelmark><?x?>text<PARAM id="delay" value="1"/></Keelmark>)", "\"pi.keelmarkpreset" + damaged },
+        { "repeated.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="1" value="2"/></Keelmark>)", "\"repeated.keelmarkpreset" + damaged },
+        { "external.keelmarkpreset", R"(<!DOCTYPE Keelmark SYSTEM "/etc/passwd"><Keelmark><PARAM id="delay" value="1"/></Keelmark>)", "\"external.keelmarkpreset" + damaged },
+        { "selfclosing.keelmarkpreset", R"(<Keelmark product="Keelmark" program="1"/>)", "\"selfclosing.keelmarkpreset" + noSettings },
+        { "other.keelmarkpreset", R"(<Keelmark product="Other" productName="Other Thing"><PARAM id="delay" value="1"/></Keelmark>)", "\"other.keelmarkpreset\" is a preset for Other Thing, so it was not loaded." },
+        { "otherid.keelmarkpreset", R"(<Keelmark product="Other"><PARAM id="delay" value="1"/></Keelmark>)", "\"otherid.keelmarkpreset\" is a preset for Other, so it was not loaded." },
+        { "foreign.keelmarkpreset", R"(<Foreign><PARAM id="delay" value="1"/></Foreign>)", "\"foreign.keelmarkpreset\" is not a Tavrin Keelmark preset, so it was not loaded." },
+        { "emptyname.keelmarkpreset", R"(<Foreign productName=""><PARAM id="delay" value="1"/></Foreign>)", "\"emptyname.keelmarkpreset\" is not a Tavrin Keelmark preset, so it was not loaded." },
+        { "exponent.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value=" 1.5e-3 "/></Keelmark>)", {} },
+        { "letters.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="abc"/></Keelmark>)", "\"letters.keelmarkpreset" + noSettings },
+        { "hex.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="0x10"/></Keelmark>)", "\"hex.keelmarkpreset" + noSettings },
+        { "blank.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="  "/></Keelmark>)", "\"blank.keelmarkpreset" + noSettings },
+        { "noid.keelmarkpreset", R"(<Keelmark><PARAM value="1"/></Keelmark>)", "\"noid.keelmarkpreset" + noSettings },
+        { "nan.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="nan"/></Keelmark>)", "\"nan.keelmarkpreset" + noSettings },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (c.name);
+        if (c.text.isNotEmpty())
+            write (c.name, c.text);
+
+        std::unique_ptr<juce::XmlElement> parsed;
+        const auto outcome = DovaPresetFile::check (file, &parsed);
+        EXPECT_EQ (outcome.ok, c.message.isEmpty()) << c.name;
+        EXPECT_EQ (outcome.message, c.message) << c.name;
+        EXPECT_EQ (outcome.file, file) << c.name;
+        EXPECT_EQ (parsed != nullptr, outcome.ok) << c.name;
+    }
+}
+
+TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
+{
+    processor.setCurrentProgram (3);
+    set ("trim", -2.5f);
+    processor.midiLearn.clearAllMappings();
+    const auto entries = processor.undoHistory.stacks.undoStack.size();
+
+    const auto outcome = DovaPresetFile::save (processor, folder.getChildFile ("sub/dir/Bass take.wav"));
+    ASSERT_TRUE (outcome.ok) << outcome.message;
+    EXPECT_EQ (outcome.file, folder.getChildFile ("sub/dir/Bass take.keelmarkpreset"));
+    EXPECT_EQ (processor.userPresetName, juce::String ("Bass take"));
+    EXPECT_EQ (processor.presetTag(), juce::String ("user:Bass take"));
+    EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), entries);
+
+    const auto xml = juce::parseXML (outcome.file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), juce::String ("Keelmark"));
+    const char* attributes[] = { "program", "product", "productName", "presetFormat", "presetName" };
+    ASSERT_EQ (xml->getNumAttributes(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), juce::String (attributes[i]));
+    EXPECT_EQ (xml->getStringAttribute ("program"), juce::String ("3"));
+    EXPECT_EQ (xml->getStringAttribute ("productName"), juce::String ("Tavrin Keelmark"));
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), juce::String ("Bass take"));
+    EXPECT_EQ (xml->getChildByName ("MIDI_MAPPINGS"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("COMPARE"), nullptr);
+    EXPECT_NE (xml->getChildByAttribute ("id", "bypass"), nullptr);
+    EXPECT_TRUE (processor.apvts.state.getChildWithName ("MIDI_MAPPINGS").isValid()); // the live tree keeps them
+
+    EXPECT_TRUE (DovaPresetFile::check (outcome.file, nullptr).ok);
+}
+
+TEST_F (PresetFileTest, SaveRefusals)
+{
+    processor.userPresetName = "Before";
+
+    auto outcome = DovaPresetFile::save (processor, juce::File());
+    EXPECT_FALSE (outcome.ok);
+    EXPECT_EQ (outcome.message, juce::String ("No file was chosen."));
+
+    const auto blocker = write ("blocker", "a file where a folder should be");
+    outcome = DovaPresetFile::save (processor, blocker.getChildFile ("inside/x"));
+    EXPECT_FALSE (outcome.ok);
+    EXPECT_EQ (outcome.message, "The folder " + blocker.getChildFile ("inside").getFullPathName() + " could not be created.");
+
+    const auto locked = folder.getChildFile ("locked");
+    locked.createDirectory();
+    locked.setReadOnly (true);
+    outcome = DovaPresetFile::save (processor, locked.getChildFile ("x"));
+    locked.setReadOnly (false);
+
+    if (geteuid() != 0) // root writes anywhere
+    {
+        EXPECT_FALSE (outcome.ok);
+        EXPECT_EQ (outcome.message, "The preset could not be written to " + locked.getChildFile ("x.keelmarkpreset").getFullPathName()
+                                        + ". Check that the folder is not read-only.");
+    }
+
+    if (! outcome.ok)
+    {
+        EXPECT_EQ (processor.userPresetName, juce::String ("Before"));
+    }
+}
+
+TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
+{
+    processor.setCurrentProgram (10);
+    set ("trim", 3.0f);
+    set ("bypass", 1.0f);
+    processor.midiLearn.startLearn();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 0);
+    processor.midiLearn.processMidi (midi);
+    processor.midiLearn.timerCallback();
+    processor.midiLearn.completeLearn ("delay");
+
+    const auto file = write ("Snare take.keelmarkpreset", R"(<Keelmark program="5" product="Keelmark">
+        <PARAM id="delay" value="4.0"/><PARAM id="rotate" value="abc"/><PARAM id="bypass" value="0"/>
+        <PARAM id="fine" value="1e999"/><PARAM id="center" value="99999"/></Keelmark>)");
+
+    const auto outcome = DovaPresetFile::load (processor, file);
+    ASSERT_TRUE (outcome.ok) << outcome.message;
+
+    EXPECT_NEAR (real ("delay"), 4.0f, 1.0e-4f);
+    EXPECT_EQ (real ("rotate"), 0.0f);               // no number reads as 0
+    EXPECT_EQ (real ("fine"), 0.0f);                 // non-finite reads as the default
+    EXPECT_NEAR (real ("center"), 2000.0f, 1.0e-2f); // limited to the range
+    EXPECT_EQ (real ("trim"), 0.0f);                 // missing: default
+    EXPECT_EQ (real ("bypass"), 1.0f);
+    EXPECT_EQ (processor.getCurrentProgram(), 5);
+    EXPECT_EQ (processor.userPresetName, juce::String ("Snare take"));
+    int cc = 0, ch = 0;
+    EXPECT_TRUE (processor.midiLearn.getMappingFor ("delay", cc, ch));
+
+    processor.undoHistory.undo();
+    EXPECT_EQ (processor.getCurrentProgram(), 10);
+    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_NEAR (real ("trim"), 3.0f, 1.0e-5f);
+    EXPECT_NEAR (real ("rotate"), 45.0f, 1.0e-4f);
+    EXPECT_NEAR (real ("center"), 300.0f, 1.0e-2f);
+    EXPECT_EQ (real ("bypass"), 1.0f);
+}
+
+TEST_F (PresetFileTest, FailedLoadChangesNothing)
+{
+    set ("delay", 6.0f);
+    processor.userPresetName = "Kept";
+    const auto before = processor.undoHistory.capture();
+
+    for (const auto& text : { juce::String (R"(<Keelmark product="Other"><PARAM id="delay" value="1"/></Keelmark>)"),
+                              juce::String (R"(<Keelmark><PARAM id="delay" value="1"/>)") })
+    {
+        const auto outcome = DovaPresetFile::load (processor, write ("bad.keelmarkpreset", text));
+        EXPECT_FALSE (outcome.ok);
+        EXPECT_EQ (processor.undoHistory.capture(), before);
+        EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
+    }
+
+    juce::XmlElement foreign ("Other");
+    EXPECT_FALSE (processor.loadUserPresetState (foreign, "x"));
+    EXPECT_EQ (processor.undoHistory.capture(), before);
+}
+
+TEST_F (PresetFileTest, SavedPresetLoadsIntoAnotherInstance)
+{
+    processor.setCurrentProgram (12);
+    set ("fine", 0.4f);
+    const auto saved = DovaPresetFile::save (processor, folder.getChildFile ("Amp"));
+    ASSERT_TRUE (saved.ok);
+
+    DovaProcessor other;
+    ASSERT_TRUE (DovaPresetFile::load (other, saved.file).ok);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR (other.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue(), 1.0e-6f) << i;
+    EXPECT_EQ (other.getCurrentProgram(), 12);
+    EXPECT_EQ (other.userPresetName, juce::String ("Amp"));
+}

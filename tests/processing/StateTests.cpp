@@ -1,0 +1,424 @@
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+    using Slot = DovaProcessor::Slot;
+
+    juce::MemoryBlock stateOf (DovaProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    std::unique_ptr<juce::XmlElement> xmlOf (DovaProcessor& p)
+    {
+        const auto block = stateOf (p);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock blockOf (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        if (auto xml = juce::parseXML (text))
+            juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    // The framework's layout around raw text, for text the framework would not write itself.
+    juce::MemoryBlock rawBlockOf (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    void restore (DovaProcessor& p, const juce::MemoryBlock& block)
+    {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    class StateTest : public testing::Test
+    {
+    protected:
+        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
+        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+        void gesture (const char* id, float realValue)
+        {
+            auto& p = param (id);
+            p.beginChangeGesture();
+            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
+            p.endChangeGesture();
+        }
+
+        void learn (int channel, int number, const char* id)
+        {
+            auto& m = processor.midiLearn;
+            m.startLearn();
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, 0), 0);
+            m.processMidi (midi);
+            m.timerCallback();
+            m.completeLearn (id);
+        }
+
+        DovaProcessor processor;
+    };
+}
+
+TEST_F (StateTest, DocumentLayout)
+{
+    learn (1, 7, "trim");
+    processor.selectCompareSlot (Slot::B);
+    processor.setCurrentProgram (4);
+
+    const auto xml = xmlOf (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), juce::String ("Keelmark"));
+    EXPECT_EQ (xml->getIntAttribute ("program"), 4);
+    EXPECT_EQ (xml->getNumChildElements(), 9);
+    EXPECT_EQ (xml->getChildElement (7)->getTagName(), juce::String ("MIDI_MAPPINGS"));
+
+    const auto* compare = xml->getChildElement (8);
+    EXPECT_EQ (compare->getTagName(), juce::String ("COMPARE"));
+    EXPECT_EQ (compare->getStringAttribute ("active"), juce::String ("B"));
+    const auto* other = compare->getChildByName ("OTHER");
+    ASSERT_NE (other, nullptr);
+    EXPECT_EQ (other->getStringAttribute ("preset"), juce::String ("program:0"));
+    ASSERT_EQ (other->getNumChildElements(), 7);
+    EXPECT_EQ (other->getChildElement (4)->getStringAttribute ("id"), juce::String ("center"));
+    EXPECT_NEAR (other->getChildElement (4)->getDoubleAttribute ("v"), param ("center").getDefaultValue(), 1.0e-7);
+
+    // The state's own tree gets neither the program nor the compare slot.
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("program"));
+    EXPECT_FALSE (processor.apvts.state.getChildWithName ("COMPARE").isValid());
+}
+
+TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
+{
+    gesture ("delay", 3.0f);
+    processor.userPresetName = "Slot A take";
+    processor.selectCompareSlot (Slot::B);
+    processor.setCurrentProgram (6);
+    gesture ("trim", -7.5f);
+    gesture ("fine", 0.3f);
+    learn (2, 11, "rotate");
+
+    const auto block = stateOf (processor);
+    DovaProcessor fresh;
+    fresh.undoHistory.checkpoint();
+    restore (fresh, block);
+
+    EXPECT_EQ (fresh.activeSlot.load(), Slot::B);
+    EXPECT_EQ (fresh.getCurrentProgram(), 6);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR (fresh.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue(), 1.0e-6f) << i;
+
+    const auto other = fresh.getOtherSlot();
+    ASSERT_EQ (other.values.size(), 7u);
+    EXPECT_EQ (other.tag, juce::String ("user:Slot A take"));
+    EXPECT_NEAR (other.values[1], param ("delay").convertTo0to1 (3.0f), 1.0e-6f);
+    EXPECT_EQ (other.values, processor.getOtherSlot().values);
+
+    int cc = 0, ch = 0;
+    ASSERT_TRUE (fresh.midiLearn.getMappingFor ("rotate", cc, ch));
+    EXPECT_EQ (cc, 11);
+    EXPECT_EQ (ch, 2);
+
+    EXPECT_TRUE (fresh.undoHistory.stacks.undoStack.empty());
+    EXPECT_FALSE (fresh.undoHistory.canUndo());
+
+    // Switching back brings A's settings and its tag.
+    fresh.selectCompareSlot (Slot::A);
+    EXPECT_NEAR (fresh.apvts.getRawParameterValue ("delay")->load(), 3.0f, 1.0e-4f);
+    EXPECT_EQ (fresh.userPresetName, juce::String ("Slot A take"));
+    EXPECT_TRUE (fresh.undoHistory.stacks.undoStack.empty());
+}
+
+TEST_F (StateTest, MissingPartsFallBack)
+{
+    const struct { const char* what; const char* document; int program; Slot slot; size_t storedValues; } cases[] = {
+        { "no COMPARE", R"(<Keelmark program="3"><PARAM id="trim" value="-3"/></Keelmark>)", 3, Slot::A, 0 },
+        { "program 13", R"(<Keelmark program="13"><COMPARE active="B"/></Keelmark>)", 0, Slot::B, 0 },
+        { "program -1", R"(<Keelmark program="-1"/>)", 0, Slot::A, 0 },
+        { "program text", R"(<Keelmark program="seven"/>)", 0, Slot::A, 0 },
+        { "huge program", R"(<Keelmark program="4294967297"/>)", 0, Slot::A, 0 },
+        { "OTHER without P", R"(<Keelmark><COMPARE active="A"><OTHER preset="program:2"/></COMPARE></Keelmark>)", 0, Slot::A, 7 },
+        { "active in lower case", R"(<Keelmark><COMPARE active="b"/></Keelmark>)", 0, Slot::A, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        DovaProcessor p;
+        p.selectCompareSlot (Slot::B); // something to lose
+        p.currentProgram = 9;
+        restore (p, blockOf (c.document));
+
+        EXPECT_EQ (p.getCurrentProgram(), c.program) << c.what;
+        EXPECT_EQ (p.activeSlot.load(), c.slot) << c.what;
+        const auto other = p.getOtherSlot();
+        ASSERT_EQ (other.values.size(), c.storedValues) << c.what;
+        for (size_t i = 0; i < other.values.size(); ++i)
+            EXPECT_EQ (other.values[i], p.getParameters()[(int) i]->getDefaultValue()) << c.what << i;
+        EXPECT_TRUE (p.midiLearn.getMappings().empty()) << c.what;
+    }
+
+    DovaProcessor p;
+    restore (p, blockOf (R"(<Keelmark><COMPARE active="A"><OTHER preset="program:2"><P id="trim" v="7"/><P id="delay" v="-1"/></OTHER></COMPARE></Keelmark>)"));
+    const auto other = p.getOtherSlot();
+    EXPECT_EQ (other.tag, juce::String ("program:2"));
+    for (int i = 0; i < 7; ++i)
+    {
+        const auto expected = i == 5 ? 1.0f : (i == 1 ? 0.0f : p.getParameters()[i]->getDefaultValue());
+        EXPECT_EQ (other.values[(size_t) i], expected) << i;
+    }
+}
+
+TEST_F (StateTest, RefusedBlocksChangeNothing)
+{
+    gesture ("delay", 4.0f);
+    learn (1, 20, "delay");
+    processor.selectCompareSlot (Slot::B);
+    gesture ("trim", 2.0f);
+    processor.currentProgram = 5;
+
+    const auto before = stateOf (processor);
+    const auto undoEntries = processor.undoHistory.stacks.undoStack.size();
+
+    const juce::String bomb = R"(<?xml version="1.0"?><!DOCTYPE Keelmark [<!ENTITY a "aaaaaaaaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]><Keelmark program="&d;"/>)";
+
+    juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
+    juce::MemoryBlock garbage;
+    juce::Random random (3);
+    for (int i = 0; i < 4096; ++i)
+        garbage.append (&i, 1);
+
+    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
+        { "empty", {} },
+        { "garbage", garbage },
+        { "truncated", truncated },
+        { "foreign root", blockOf (R"(<Other program="2"><PARAM id="delay" value="9"/></Other>)") },
+        { "entity bomb", rawBlockOf (bomb) },
+        { "doctype only", rawBlockOf (R"(<!DOCTYPE Keelmark><Keelmark program="2"/>)") },
+        { "length beyond the block", [] { juce::MemoryBlock b; b.append ("VC2!\xff\xff\xff\x7f<Keel", 13); return b; }() },
+    };
+
+    for (const auto& c : cases)
+    {
+        restore (processor, c.block);
+        EXPECT_EQ (stateOf (processor), before) << c.what;
+        EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), undoEntries) << c.what;
+        EXPECT_EQ (processor.activeSlot.load(), Slot::B) << c.what;
+    }
+
+    // A document cut off at its end: the parser cannot finish it, so it counts as unreadable.
+    processor.setStateInformation (before.getData(), -1);
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (stateOf (processor), before);
+}
+
+TEST_F (StateTest, NonFiniteValuesReadAsDefaults)
+{
+    const auto document = R"(<Keelmark program="1">
+        <PARAM id="delay" value="nan"/><PARAM id="fine" value="inf"/><PARAM id="trim" value="-inf"/>
+        <PARAM id="center" value="1e999"/><PARAM id="rotate" value="45"/><PARDM id="polarity" value="nan"/>
+        <COMPARE active="A"><OTHER preset="program:1"><P id="delay" v="nan"/><P id="trim" v="inf"/><P id="rotate" v="0.5"/></OTHER></COMPARE>
+        </Keelmark>)";
+
+    gesture ("delay", 9.0f);
+    gesture ("trim", 5.0f);
+    restore (processor, blockOf (document));
+
+    for (auto* p : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (p->getValue()));
+
+    EXPECT_EQ (real ("delay"), 0.0f);
+    EXPECT_EQ (real ("fine"), 0.0f);
+    EXPECT_EQ (real ("trim"), 0.0f);
+    EXPECT_NEAR (real ("center"), 120.0f, 1.0e-3f);
+    EXPECT_NEAR (real ("rotate"), 45.0f, 1.0e-4f);
+
+    const auto other = processor.getOtherSlot();
+    ASSERT_EQ (other.values.size(), 7u);
+    EXPECT_EQ (other.values[1], param ("delay").getDefaultValue());
+    EXPECT_EQ (other.values[5], param ("trim").getDefaultValue());
+    EXPECT_EQ (other.values[3], 0.5f);
+
+    // Nothing non-finite reaches the engine's settings either.
+    const auto s = processor.readSettings();
+    EXPECT_TRUE (std::isfinite (s.delayMs) && std::isfinite (s.fine) && std::isfinite (s.trimDb) && std::isfinite (s.centerHz));
+}
+
+TEST_F (StateTest, RepeatedElementsReadTheFirstAndSaveOne)
+{
+    restore (processor, blockOf (R"(<Keelmark>
+        <COMPARE active="B"><OTHER preset="program:3"/></COMPARE><COMPARE active="A"/>
+        <MIDI_MAPPINGS><MAP cc="7" ch="1" param="trim"/></MIDI_MAPPINGS><MIDI_MAPPINGS/></Keelmark>)"));
+
+    EXPECT_EQ (processor.activeSlot.load(), Slot::B);
+    EXPECT_EQ (processor.midiLearn.getMappings().size(), 1u);
+
+    const auto xml = xmlOf (processor);
+    int compares = 0, mappings = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        compares += child->hasTagName ("COMPARE") ? 1 : 0;
+        mappings += child->hasTagName ("MIDI_MAPPINGS") ? 1 : 0;
+    }
+    EXPECT_EQ (compares, 1);
+    EXPECT_EQ (mappings, 1);
+
+    DovaProcessor second;
+    restore (second, stateOf (processor));
+    EXPECT_EQ (second.activeSlot.load(), Slot::B);
+    EXPECT_EQ (second.getOtherSlot().tag, juce::String ("program:3"));
+}
+
+TEST_F (StateTest, EqualValuesSendNoHostNotification)
+{
+    gesture ("rotate", 33.0f);
+    const auto block = stateOf (processor);
+
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+        int changes = 0;
+    } counter;
+
+    for (auto* p : processor.getParameters())
+        p->addListener (&counter);
+    restore (processor, block);
+    for (auto* p : processor.getParameters())
+        p->removeListener (&counter);
+
+    EXPECT_EQ (counter.changes, 0);
+}
+
+TEST_F (StateTest, SelectingTheCurrentSlotDoesNothing)
+{
+    gesture ("trim", 1.0f);
+    const auto entries = processor.undoHistory.stacks.undoStack.size();
+
+    processor.selectCompareSlot (Slot::A);
+    EXPECT_EQ (processor.activeSlot.load(), Slot::A);
+    EXPECT_TRUE (processor.getOtherSlot().values.empty());
+    EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), entries);
+}
+
+TEST_F (StateTest, SlotsKeepTheirOwnSettingsAndHistories)
+{
+    gesture ("trim", -3.0f); // A: one undo step
+    processor.selectCompareSlot (Slot::B);
+    EXPECT_NEAR (real ("trim"), -3.0f, 1.0e-5f); // first visit copies A
+    EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
+
+    gesture ("delay", 5.0f);
+    processor.selectCompareSlot (Slot::A);
+    EXPECT_NEAR (real ("delay"), 0.0f, 1.0e-6f);
+    EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), 1u);
+
+    processor.undoHistory.undo();
+    EXPECT_NEAR (real ("trim"), 0.0f, 1.0e-5f);
+
+    processor.selectCompareSlot (Slot::B);
+    EXPECT_NEAR (real ("delay"), 5.0f, 1.0e-4f);
+    processor.undoHistory.undo();
+    EXPECT_NEAR (real ("delay"), 0.0f, 1.0e-6f);
+}
+
+TEST_F (StateTest, CopyAToBBothWays)
+{
+    // A in use, B never stored: B becomes A with an empty history.
+    gesture ("rotate", 60.0f);
+    processor.copyAToB();
+    processor.selectCompareSlot (Slot::B);
+    EXPECT_NEAR (real ("rotate"), 60.0f, 1.0e-4f);
+    EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
+
+    // B in use and equal to A: nothing, no undo step.
+    processor.copyAToB();
+    EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
+
+    // B differs: B takes A's settings, and one Undo brings B back.
+    processor.selectCompareSlot (Slot::A);
+    gesture ("trim", 4.0f);
+    processor.selectCompareSlot (Slot::B);
+    gesture ("delay", 8.0f);
+    processor.copyAToB();
+    EXPECT_NEAR (real ("trim"), 4.0f, 1.0e-5f);
+    EXPECT_NEAR (real ("delay"), 0.0f, 1.0e-6f);
+    processor.undoHistory.undo();
+    EXPECT_NEAR (real ("delay"), 8.0f, 1.0e-4f);
+    EXPECT_NEAR (real ("trim"), 0.0f, 1.0e-5f);
+
+    // A in use with B stored: B's former settings are one Undo away in B.
+    processor.selectCompareSlot (Slot::A);
+    gesture ("fine", 0.75f);
+    processor.copyAToB();
+    processor.selectCompareSlot (Slot::B);
+    EXPECT_NEAR (real ("fine"), 0.75f, 1.0e-6f);
+    processor.undoHistory.undo();
+    EXPECT_NEAR (real ("delay"), 8.0f, 1.0e-4f);
+}
+
+TEST_F (StateTest, HostThreadSaveAndRestoreNeverOverlapTheMessageThread)
+{
+    learn (1, 7, "trim");
+    gesture ("delay", 2.0f);
+    processor.prepareToPlay (48000.0, 256);
+    const auto saved = stateOf (processor);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            restore (processor, saved);
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            EXPECT_GT (block.getSize(), 0u);
+        }
+        done = true;
+    });
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (4, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
+        while (! done)
+        {
+            buffer.clear();
+            auto events = midi;
+            processor.processBlock (buffer, events);
+        }
+    });
+
+    for (int i = 0; ! done; ++i)
+    {
+        processor.selectCompareSlot (i % 2 == 0 ? Slot::B : Slot::A);
+        gesture ("rotate", (float) (i % 180));
+        processor.undoHistory.undo();
+        processor.copyAToB();
+        learn (1 + i % 16, i % 128, "fine");
+        processor.midiLearn.timerCallback();
+        processor.setCurrentProgram (i % 13);
+    }
+
+    host.join();
+    audio.join();
+
+    restore (processor, saved);
+    EXPECT_NEAR (real ("delay"), 2.0f, 1.0e-4f);
+    int cc = 0, ch = 0;
+    EXPECT_TRUE (processor.midiLearn.getMappingFor ("trim", cc, ch));
+}

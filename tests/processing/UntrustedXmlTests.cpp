@@ -1,0 +1,71 @@
+#include "UntrustedXml.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock blockOfBytes (const std::string& bytes)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) bytes.size() + 1);
+        out.write (bytes.data(), bytes.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+}
+
+TEST (UntrustedXml, RefusesWhatTheParserCannotBeTrustedWith)
+{
+    const struct { const char* what; const char* text; bool parses; } cases[] = {
+        { "plain document", R"(<Keelmark program="1"><PARAM id="delay" value="2"/></Keelmark>)", true },
+        { "with declaration", R"(<?xml version="1.0" encoding="UTF-8"?>  <Keelmark/>)", true },
+        { "comment", R"(<Keelmark><!-- note --><PARAM id="delay" value="2"/></Keelmark>)", true },
+        { "entity declarations", R"(<!DOCTYPE K [<!ENTITY a "x">]><K>&a;</K>)", false },
+        { "doctype in lower case", R"(<!doctype K><K/>)", false },
+        { "external entity", R"(<!DOCTYPE K SYSTEM "/etc/passwd"><K/>)", false },
+        // The framework's parser never returns from this one.
+        { "processing instruction before text", R"(<Keelmark><?pi?>text</Keelmark>)", false },
+        { "second declaration", R"(<?xml version="1.0"?><K><?xml version="1.0"?></K>)", false },
+        // Value trees read the first, writers keep the last: such a state would not read back.
+        { "repeated attribute", R"(<Keelmark><PARAM id="center" value="300" value="nan"/></Keelmark>)", false },
+        { "repeated root attribute", R"(<Keelmark program="1" program="2"/>)", false },
+        { "not XML", "just text", false },
+        { "empty", "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dova::parseUntrustedXml (juce::String::fromUTF8 (c.text)) != nullptr, c.parses) << c.what;
+}
+
+TEST (UntrustedXml, StateBlocksAreCheckedBeforeDecoding)
+{
+    const struct { const char* what; std::string bytes; bool parses; } cases[] = {
+        { "valid", "<Keelmark program=\"1\"/>", true },
+        { "non-ASCII name", "<Keelmark preset=\"user:B\xc3\xa4ss\"/>", true },
+        // A lead byte of 0xff makes the decoder step over the terminating zero.
+        { "invalid UTF-8", "<Keelmark preset=\"user:\xff\xff\xff\xff\xff\xff\"/>", false },
+        { "cut multi-byte character", "<Keelmark preset=\"\xe2\x82\"/>", false },
+        { "zero inside", std::string ("<Keelmark/>\0\xff\xff\xff", 15), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto block = blockOfBytes (c.bytes);
+        EXPECT_EQ (dova::xmlFromStateBlock (block.getData(), (int) block.getSize()) != nullptr, c.parses) << c.what;
+    }
+
+    // Headers that lie about the length, or are not there at all.
+    const auto good = blockOfBytes ("<Keelmark/>");
+    EXPECT_NE (dova::xmlFromStateBlock (good.getData(), (int) good.getSize()), nullptr);
+    EXPECT_EQ (dova::xmlFromStateBlock (good.getData(), 8), nullptr);
+    EXPECT_EQ (dova::xmlFromStateBlock (nullptr, 100), nullptr);
+    EXPECT_EQ (dova::xmlFromStateBlock (good.getData(), -5), nullptr);
+
+    auto longer = good;
+    longer[4] = (char) 0xff; // length far beyond the block: only the block is read
+    EXPECT_NE (dova::xmlFromStateBlock (longer.getData(), (int) longer.getSize()), nullptr);
+    auto negative = good;
+    negative[7] = (char) 0x80;
+    EXPECT_EQ (dova::xmlFromStateBlock (negative.getData(), (int) negative.getSize()), nullptr);
+}
