@@ -8,6 +8,10 @@ bash scripts/install-deps.sh
 cmake -G Ninja -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
 
+# The outside inputs (host state blocks, preset files) under libFuzzer, a bounded number of runs;
+# before ctest so that ctest's summary closes the output.
+bash scripts/fuzz.sh
+
 # A bare Xvfb has no window manager, so the atoms the framework asks for "only if they exist" are
 # set on the root window first.
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
@@ -16,6 +20,3 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
     done
     ctest --test-dir build --output-on-failure -j "$(nproc)"
 '
-
-# The outside inputs (host state blocks, preset files) under libFuzzer, a bounded number of runs.
-bash scripts/fuzz.sh
