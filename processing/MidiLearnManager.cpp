@@ -78,23 +78,30 @@ void MidiLearnManager::pushValue (juce::RangedAudioParameter* parameter, float v
 
 void MidiLearnManager::timerCallback()
 {
-    // A host thread saving or restoring holds the lock; the values wait for the next tick.
-    const juce::ScopedTryLock sl (lock);
+    auto captured = false;
 
-    if (! sl.isLocked())
-        return;
-
-    applyPendingValues();
-
-    if (state == State::listening && hasCandidate.load (std::memory_order_acquire))
     {
-        learnedCc = candidateCc.load (std::memory_order_relaxed);
-        learnedChannel = candidateChannel.load (std::memory_order_relaxed);
-        hasCandidate.store (false);
-        state = State::captured;
-        audioState.store (static_cast<int> (state), std::memory_order_release);
-        notify();
+        // A host thread saving or restoring holds the lock; the values wait for the next tick.
+        const juce::ScopedTryLock sl (lock);
+
+        if (! sl.isLocked())
+            return;
+
+        applyPendingValues();
+
+        if (state == State::listening && hasCandidate.load (std::memory_order_acquire))
+        {
+            learnedCc = candidateCc.load (std::memory_order_relaxed);
+            learnedChannel = candidateChannel.load (std::memory_order_relaxed);
+            hasCandidate.store (false);
+            state = State::captured;
+            audioState.store (static_cast<int> (state), std::memory_order_release);
+            captured = true;
+        }
     }
+
+    if (captured)
+        notify();
 }
 
 void MidiLearnManager::applyPendingValues()

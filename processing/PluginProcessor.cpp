@@ -18,10 +18,15 @@ namespace
         return std::isfinite (value) ? value : fallback;
     }
 
-    // An index from outside: a run of digits too long for an int must not wrap into range.
-    int programFrom (const juce::var& value, int numPrograms)
+    // An index from outside. Even a 64-bit read wraps a long enough run of digits into range, so
+    // more digits than any program count has means out of range.
+    int programFrom (const juce::String& text, int numPrograms)
     {
-        const auto n = value.toString().getLargeIntValue();
+        const auto trimmed = text.trimStart();
+        if (trimmed.initialSectionContainingOnly ("0123456789").trimCharactersAtStart ("0").length() > 9)
+            return 0;
+
+        const auto n = trimmed.getLargeIntValue();
         return (n >= 0 && n < numPrograms) ? (int) n : 0;
     }
 
@@ -225,9 +230,7 @@ void DovaProcessor::applyPresetTag (const juce::String& tag)
     else if (tag.startsWith ("program:"))
     {
         userPresetName.clear();
-        // Wide read so a long run of digits cannot wrap into a valid index.
-        const auto n = tag.fromFirstOccurrenceOf ("program:", false, false).getLargeIntValue();
-        currentProgram = (n >= 0 && n < getNumPrograms()) ? (int) n : 0;
+        currentProgram = programFrom (tag.fromFirstOccurrenceOf ("program:", false, false), getNumPrograms());
     }
 }
 
@@ -269,7 +272,7 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
 
-    const auto program = programFrom (tree.getProperty (programProperty), getNumPrograms());
+    const auto program = programFrom (tree.getProperty (programProperty).toString(), getNumPrograms());
     tree.removeProperty (programProperty, nullptr);
 
     const auto compare = tree.getChildWithName (compareTag);
@@ -494,7 +497,7 @@ bool DovaProcessor::loadUserPresetState (const juce::XmlElement& xml, const juce
         }
     }
 
-    currentProgram = programFrom (tree.getProperty (programProperty), getNumPrograms());
+    currentProgram = programFrom (tree.getProperty (programProperty).toString(), getNumPrograms());
     userPresetName = name;
     return true;
 }

@@ -230,6 +230,7 @@ TEST_F (ProgramsTest, PresetTags)
         { "program:-1", "", 2, "", 0 },
         { "program:x", "", 2, "", 0 },
         { "program:99999999999", "", 2, "", 0 },
+        { "program:18446744073709551617", "", 2, "", 0 },
         { "", "Old", 2, "Old", 2 },
         { "User:Kick", "Old", 2, "Old", 2 },
     };

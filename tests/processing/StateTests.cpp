@@ -151,6 +151,9 @@ TEST_F (StateTest, MissingPartsFallBack)
         { "program -1", R"(<Keelmark program="-1"/>)", 0, Slot::A, 0 },
         { "program text", R"(<Keelmark program="seven"/>)", 0, Slot::A, 0 },
         { "huge program", R"(<Keelmark program="4294967297"/>)", 0, Slot::A, 0 },
+        { "program wrapping 64 bits", R"(<Keelmark program="18446744073709551617"/>)", 0, Slot::A, 0 },
+        { "negative program wrapping 64 bits", R"(<Keelmark program="-18446744073709551615"/>)", 0, Slot::A, 0 },
+        { "program with leading zeros", R"(<Keelmark program="0000000000005"/>)", 5, Slot::A, 0 },
         { "OTHER without P", R"(<Keelmark><COMPARE active="A"><OTHER preset="program:2"/></COMPARE></Keelmark>)", 0, Slot::A, 7 },
         { "active in lower case", R"(<Keelmark><COMPARE active="b"/></Keelmark>)", 0, Slot::A, 0 },
     };
