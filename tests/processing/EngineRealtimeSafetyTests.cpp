@@ -2,141 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "RealtimeHooks.h"
+
 #include <mutex>
-#include <new>
-
-#if defined(__GLIBC__)
-    #include <pthread.h>
-#endif
-
-/*  Global allocation and lock hooks for this test executable. They only count while the current
-    thread is armed, so every other test runs as before; the audio road is run armed and must
-    leave the counters at zero.
-*/
-namespace
-{
-    thread_local bool armed = false;
-    std::atomic<int> allocations { 0 };
-    std::atomic<int> locks { 0 };
-
-    void noteAllocation() noexcept
-    {
-        if (armed)
-            allocations.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    void* rawAllocate (std::size_t size) noexcept;
-
-    void* allocate (std::size_t size)
-    {
-        noteAllocation();
-        if (auto* p = rawAllocate (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        noteAllocation();
-        const auto a = std::max ((std::size_t) alignment, sizeof (void*));
-        void* p = nullptr;
-        if (posix_memalign (&p, a, size == 0 ? a : size) != 0)
-            throw std::bad_alloc();
-        return p;
-    }
-
-    /** Arms the hooks for the current thread while it lives. */
-    struct Armed
-    {
-        Armed()
-        {
-            allocations = 0;
-            locks = 0;
-            armed = true;
-        }
-        ~Armed() { armed = false; }
-    };
-}
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return rawAllocate (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return rawAllocate (size == 0 ? 1 : size);
-}
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
-#if defined(__GLIBC__)
-// The C allocator and mutexes are interposed too, forwarding to the C library's own entry points,
-// so that allocations and locks below the C++ layer (framework code, the C library) are seen.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-
-    void* malloc (std::size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* p, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    int keelmarkRealMutexLock (pthread_mutex_t*);
-    // The C library's own lock, reached by its versioned name so that this one can take its place.
-    __asm__ (".symver keelmarkRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
-
-    int pthread_mutex_lock (pthread_mutex_t* mutex)
-    {
-        if (armed)
-            locks.fetch_add (1, std::memory_order_relaxed);
-        return keelmarkRealMutexLock (mutex);
-    }
-}
-#endif
 
 namespace
 {
-    // operator new is counted once, not again by the interposed malloc underneath it.
-    void* rawAllocate (std::size_t size) noexcept
-    {
-#if defined(__GLIBC__)
-        return __libc_malloc (size);
-#else
-        return std::malloc (size);
-#endif
-    }
-
     using Set = juce::AudioChannelSet;
 
     juce::AudioProcessor::BusesLayout layoutOf (Set main, Set sidechain)
@@ -195,17 +66,17 @@ TEST (RealtimeSafety, TheHooksSeeAllocationsAndLocks)
 {
     // Without this the test below could pass by counting nothing.
     {
-        Armed guard;
+        realtime::Armed guard;
         void* volatile p = ::operator new (24);
         ::operator delete (p);
-        EXPECT_EQ (allocations.load(), 1);
+        EXPECT_EQ (realtime::allocations(), 1);
     }
 #if defined(__GLIBC__)
     {
-        Armed guard;
+        realtime::Armed guard;
         void* volatile p = std::malloc (24);
         std::free (p);
-        EXPECT_EQ (allocations.load(), 1);
+        EXPECT_EQ (realtime::allocations(), 1);
 
         std::mutex m;
         m.lock();
@@ -213,10 +84,14 @@ TEST (RealtimeSafety, TheHooksSeeAllocationsAndLocks)
         juce::CriticalSection cs;
         cs.enter();
         cs.exit();
-        EXPECT_EQ (locks.load(), 2);
+        EXPECT_EQ (realtime::locks(), 2);
+
+        if (cs.tryEnter())
+            cs.exit();
+        EXPECT_EQ (realtime::locks(), 3);
     }
 #endif
-    EXPECT_FALSE (armed);
+    EXPECT_FALSE (realtime::isArmed());
 }
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
@@ -267,22 +142,22 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                         block.setSample (c, i, random.nextFloat() - 0.5f);
 
                 {
-                    Armed guard;
+                    realtime::Armed guard;
                     processor.processBlock (block, midi);
                 }
 
-                ASSERT_EQ (allocations.load(), 0) << "allocated at " << fs << " Hz, prepared for " << prepared
+                ASSERT_EQ (realtime::allocations(), 0) << "allocated at " << fs << " Hz, prepared for " << prepared
                                                   << ", block of " << n << ", combination " << index << ", "
                                                   << layout.main.getDescription() << " / " << layout.sidechain.getDescription();
-                ASSERT_EQ (locks.load(), 0) << "locked at " << fs << " Hz, block of " << n << ", combination " << index;
+                ASSERT_EQ (realtime::locks(), 0) << "locked at " << fs << " Hz, block of " << n << ", combination " << index;
             }
 
             {
-                Armed guard;
+                realtime::Armed guard;
                 processor.releaseResources();
                 processor.reset();
             }
-            EXPECT_EQ (allocations.load(), 0) << "releaseResources at " << fs;
+            EXPECT_EQ (realtime::allocations(), 0) << "releaseResources at " << fs;
         }
     }
 }
