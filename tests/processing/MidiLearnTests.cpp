@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,9 @@ namespace
         return juce::MidiMessage::controllerEvent (channel, number, value);
     }
 
-    class MidiLearnTest : public testing::Test
+    class MidiLearnTest : public ProcessorFixture
     {
     protected:
-        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
-
         void learn (int channel, int number, const char* id)
         {
             midi.startLearn();
@@ -61,7 +60,6 @@ namespace
             return m;
         }
 
-        DovaProcessor processor;
         MidiLearnManager& midi = processor.midiLearn;
     };
 }

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 #include "PresetFile.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 namespace
 {
     // Every test here runs with HOME in a fresh temporary folder.
-    class PresetFileTest : public testing::Test
+    class PresetFileTest : public ProcessorFixture
     {
     protected:
         void SetUp() override
@@ -33,19 +34,9 @@ namespace
             return f;
         }
 
-        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
-        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-        void set (const char* id, float realValue)
-        {
-            auto& p = param (id);
-            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-        }
-
         juce::String oldHome;
         juce::TemporaryFile home;
         juce::File folder;
-        DovaProcessor processor;
     };
 
     const juce::String good = R"(<?xml version="1.0" encoding="UTF-8"?>

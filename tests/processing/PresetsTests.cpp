@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 #include "Presets.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,9 @@ namespace
         int gestures = 0;
     };
 
-    class ProgramsTest : public testing::Test
+    class ProgramsTest : public ProcessorFixture
     {
     protected:
-        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
-        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-        void set (const char* id, float realValue)
-        {
-            auto& p = param (id);
-            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-        }
-
-        DovaProcessor processor;
     };
 }
 

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +46,9 @@ namespace
         p.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    class StateTest : public testing::Test
+    class StateTest : public ProcessorFixture
     {
     protected:
-        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
-        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-        void gesture (const char* id, float realValue)
-        {
-            auto& p = param (id);
-            p.beginChangeGesture();
-            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-            p.endChangeGesture();
-        }
-
         void learn (int channel, int number, const char* id)
         {
             auto& m = processor.midiLearn;
@@ -70,7 +60,6 @@ namespace
             m.completeLearn (id);
         }
 
-        DovaProcessor processor;
     };
 }
 

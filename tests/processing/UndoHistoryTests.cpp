@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,29 +7,9 @@
 
 namespace
 {
-    class UndoHistoryTest : public testing::Test
+    class UndoHistoryTest : public ProcessorFixture
     {
     protected:
-        juce::RangedAudioParameter& param (const char* id) { return *processor.apvts.getParameter (id); }
-
-        float real (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-
-        void set (const char* id, float realValue)
-        {
-            auto& p = param (id);
-            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-        }
-
-        // A knob drag: the gesture start takes the checkpoint, then the value moves.
-        void gesture (const char* id, float realValue)
-        {
-            auto& p = param (id);
-            p.beginChangeGesture();
-            p.setValueNotifyingHost (p.convertTo0to1 (realValue));
-            p.endChangeGesture();
-        }
-
-        DovaProcessor processor;
         dova::UndoHistory& history = processor.undoHistory;
         dova::UndoHistory::Stacks& stacks = processor.undoHistory.stacks;
     };
