@@ -188,7 +188,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
     if (shortcutKeyText.isNotEmpty())
     {
-        g.setColour (ink.withMultipliedAlpha (0.7f));
+        g.setColour (ink.withAlpha (0.7f));
         g.setFont (fonts.get (false, 13.0f * s, 0.0f));
         g.drawText (shortcutKeyText,
             juce::Rectangle<float> (textColumn.getX() + 6.0f * s, r.getY(), juce::jmax (0.0f, textColumn.getWidth() - 12.0f * s), r.getHeight()),
