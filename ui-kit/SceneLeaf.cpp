@@ -123,8 +123,8 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
             const auto e = juce::jmin (j, h - 1 - j, k, w - 1 - k);
             const auto feather = juce::jmin (1.0f, (float) e / (2.0f * s));
 
-            auto* p = reinterpret_cast<juce::PixelRGB*> (target.getPixelPointer (k, j));
-            int r = p->getRed(), g = p->getGreen(), b = p->getBlue();
+            const auto before = read (target, k, j);
+            int r = before.r, g = before.g, b = before.b;
 
             for (size_t i = 0; i < lamps.size(); ++i)
             {
@@ -139,7 +139,12 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
                 b = screen (b, light.b, weight);
             }
 
-            p->setARGB (255, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+            // Some platforms' native images hold an RGB request as ARGB, in another byte order, so
+            // the layout is asked, not assumed.
+            if (target.pixelFormat == juce::Image::RGB)
+                reinterpret_cast<juce::PixelRGB*> (target.getPixelPointer (k, j))->setARGB (255, (juce::uint8) r, (juce::uint8) g, (juce::uint8) b);
+            else
+                target.setPixelColour (k, j, juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b));
         }
     }
 
