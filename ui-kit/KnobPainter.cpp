@@ -104,7 +104,9 @@ juce::Colour KnobPainter::insideInk() const
 
 float KnobPainter::valueAngle (float proportion) const
 {
-    return startAngle + juce::jlimit (0.0f, 1.0f, proportion) * (endAngle - startAngle);
+    // jlimit passes NaN through, and a NaN angle would reach the arc and pointer paths.
+    const auto p = std::isfinite (proportion) ? juce::jlimit (0.0f, 1.0f, proportion) : 0.0f;
+    return startAngle + p * (endAngle - startAngle);
 }
 
 void KnobPainter::draw (juce::Graphics& g, juce::Point<float> centre, float diameter, float proportion, const State& state)

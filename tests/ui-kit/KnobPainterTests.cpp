@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using tindrakit::Finish;
 using tindrakit::KnobGeometry;
 using tindrakit::KnobPainter;
@@ -226,6 +228,17 @@ TEST (KnobPainterDrawing, ArcAndPointerOfThePearlDial)
             EXPECT_FALSE (kittest::near (kittest::at (full, scale, pastEnd.x, pastEnd.y), accent, 40)) << p;
         }
     }
+}
+
+TEST (KnobPainterDrawing, ANaNProportionDrawsAsTheStart)
+{
+    KnobPainter painter (Finish::pearl, KnobSize::large, accent);
+    const auto atStart = paintDial (painter, 1.0f, 0.0f, {});
+    const auto withNaN = paintDial (painter, 1.0f, std::numeric_limits<float>::quiet_NaN(), {});
+
+    for (int y = 0; y < atStart.getHeight(); y += 3)
+        for (int x = 0; x < atStart.getWidth(); x += 3)
+            ASSERT_EQ (withNaN.getPixelAt (x, y), atStart.getPixelAt (x, y)) << x << ", " << y;
 }
 
 TEST (KnobPainterDrawing, DisabledAndDownInks)
