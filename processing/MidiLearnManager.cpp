@@ -1,5 +1,7 @@
 #include "MidiLearnManager.h"
 
+#include "StoredIndex.h"
+
 namespace
 {
     const juce::Identifier mappingsTag ("MIDI_MAPPINGS");
@@ -278,8 +280,8 @@ void MidiLearnManager::restoreFromState()
 
     const auto tree = apvts.state.getChildWithName (mappingsTag);
     for (const auto& child : tree)
-        mappings.push_back ({ (int) child.getProperty (ccProperty, -1),
-                              (int) child.getProperty (chProperty, -1),
+        mappings.push_back ({ dova::storedIndex (child.getProperty (ccProperty, -1).toString()),
+                              dova::storedIndex (child.getProperty (chProperty, -1).toString()),
                               child.getProperty (paramProperty).toString() });
 
     rebuildAtomicTable();

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "StoredIndex.h"
+
 #include "Presets.h"
 #include "UntrustedXml.h"
 
@@ -18,16 +20,10 @@ namespace
         return std::isfinite (value) ? value : fallback;
     }
 
-    // An index from outside. Even a 64-bit read wraps a long enough run of digits into range, so
-    // more digits than any program count has means out of range.
     int programFrom (const juce::String& text, int numPrograms)
     {
-        const auto trimmed = text.trimStart();
-        if (trimmed.initialSectionContainingOnly ("0123456789").trimCharactersAtStart ("0").length() > 9)
-            return 0;
-
-        const auto n = trimmed.getLargeIntValue();
-        return (n >= 0 && n < numPrograms) ? (int) n : 0;
+        const auto n = dova::storedIndex (text);
+        return n < numPrograms ? juce::jmax (0, n) : 0;
     }
 
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
@@ -236,7 +232,10 @@ void DovaProcessor::applyPresetTag (const juce::String& tag)
 
 void DovaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The MIDI-learn manager edits the tree under the same lock; the slot has its own.
+    // stateLock keeps out the message thread's compare switches, copies, preset loads and undo
+    // steps, which write the tree outside treeLock: a save in their middle would mix two states.
+    const juce::ScopedLock sl (stateLock);
+    // The MIDI-learn manager edits the tree under this one; the slot has its own.
     const juce::ScopedLock tl (treeLock);
 
     auto state = apvts.copyState();

@@ -132,7 +132,12 @@ DovaPresetFile::Outcome DovaPresetFile::save (DovaProcessor& processor, const ju
         return outcome;
     }
 
-    processor.userPresetName = name;
+    {
+        // A host thread choosing a program clears the name under the same lock.
+        const juce::ScopedLock sl (processor.stateLock);
+        processor.userPresetName = name;
+    }
+
     outcome.ok = true;
     return outcome;
 }

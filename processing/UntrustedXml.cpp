@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace dova
 {
@@ -20,6 +21,87 @@ namespace dova
         return body.contains ("<?");
     }
 
+    bool exceedsStructureLimits (const juce::String& text)
+    {
+        // The markup delimiters are ASCII, so the UTF-8 bytes can be scanned as they are.
+        const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        constexpr auto npos = std::string_view::npos;
+        int depth = 0;
+        size_t i = 0;
+
+        const auto skipPast = [&] (std::string_view end)
+        {
+            const auto k = s.find (end, i);
+            i = k == npos ? s.size() : k + end.size();
+        };
+
+        while ((i = s.find ('<', i)) != npos)
+        {
+            if (s.compare (i, 4, "<!--") == 0)
+            {
+                i += 4;
+                skipPast ("-->");
+                continue;
+            }
+
+            if (s.compare (i, 9, "<![CDATA[") == 0)
+            {
+                i += 9;
+                skipPast ("]]>");
+                continue;
+            }
+
+            if (s.compare (i, 2, "<?") == 0 || s.compare (i, 2, "<!") == 0)
+            {
+                i += 2;
+                skipPast (">");
+                continue;
+            }
+
+            const auto closing = s.compare (i, 2, "</") == 0;
+            auto attributes = 0;
+            char quote = 0;
+            auto k = i + 1;
+
+            for (; k < s.size(); ++k)
+            {
+                const auto c = s[k];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '=')
+                {
+                    ++attributes;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+            }
+
+            if (attributes > maxAttributesPerElement)
+                return true;
+
+            const auto selfClosing = k < s.size() && s[k - 1] == '/';
+
+            if (closing)
+                --depth;
+            else if (! selfClosing && ++depth > maxNestingDepth)
+                return true;
+
+            i = k;
+        }
+
+        return false;
+    }
+
     namespace
     {
         // The parser keeps a repeated attribute; value trees then read the first and XML writers
@@ -27,8 +109,9 @@ namespace dova
         bool hasRepeatedAttributes (const juce::XmlElement& element)
         {
             std::set<juce::String> names;
+            const auto count = element.getNumAttributes();
 
-            for (int i = 0; i < element.getNumAttributes(); ++i)
+            for (int i = 0; i < count; ++i)
                 if (! names.insert (element.getAttributeName (i)).second)
                     return true;
 
@@ -42,7 +125,8 @@ namespace dova
 
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     {
-        if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text))
+        if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text)
+            || exceedsStructureLimits (text))
             return {};
 
         // Built from the string alone: the document has no input source to resolve names against.

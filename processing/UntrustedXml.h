@@ -12,8 +12,19 @@ namespace dova
         loops for ever on one inside element content followed by text. */
     bool hasInnerProcessingInstruction (const juce::String& text);
 
+    /** The framework's parser and value trees recurse once per nesting level (a deep enough
+        document overflows the stack) and handle an element's attributes in quadratic time, so
+        text from outside is held to these bounds; the plug-in's own documents stay far inside. */
+    constexpr int maxNestingDepth = 64;
+    constexpr int maxAttributesPerElement = 256;
+
+    /** True when the text nests elements deeper than maxNestingDepth or gives one element more
+        than maxAttributesPerElement attributes. Checked on the raw text, before any parsing. */
+    bool exceedsStructureLimits (const juce::String& text);
+
     /** Parses text that came from outside (host state, preset files): null when it declares
-        entities, holds an inner processing instruction, repeats an attribute or does not parse.
+        entities, holds an inner processing instruction, exceeds the structure limits, repeats an
+        attribute or does not parse.
         Nothing outside the text is ever read. */
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 

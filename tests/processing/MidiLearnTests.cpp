@@ -195,9 +195,11 @@ TEST_F (MidiLearnTest, RestoredMappingsAreKeptAsTheyStand)
     mappings.appendChild (map (20, 1, "rotate"), nullptr);              // same place: later wins
     mappings.appendChild (map (200, 1, "fine"), nullptr);               // controller out of range
     mappings.appendChild (map (21, 1, "nothing"), nullptr);             // unknown parameter
+    // Numbers too long for an int would wrap to controller 1 on channel 1 if read naively.
+    mappings.appendChild (map ("4294967297", "4294967297", "polarity"), nullptr);
     restoreMappings (mappings);
 
-    EXPECT_EQ (midi.getMappings().size(), 5u);
+    EXPECT_EQ (midi.getMappings().size(), 6u);
 
     int number = 0, channel = 0;
     ASSERT_TRUE (midi.getMappingFor ("trim", number, channel));
@@ -209,6 +211,9 @@ TEST_F (MidiLearnTest, RestoredMappingsAreKeptAsTheyStand)
         send ({ cc (ch, 7, 0), cc (ch, 21, 0), cc (ch, 200 & 0x7f, 0) });
     EXPECT_EQ (param ("trim").getValue(), trimBefore);
     EXPECT_EQ (param ("fine").getValue(), 0.0f);
+
+    send ({ cc (1, 1, 127) });
+    EXPECT_EQ (param ("polarity").getValue(), 0.0f);
 
     send ({ cc (1, 20, 127) });
     EXPECT_EQ (param ("rotate").getValue(), 1.0f);

@@ -200,6 +200,8 @@ TEST_F (StateTest, RefusedBlocksChangeNothing)
         { "foreign root", blockOf (R"(<Other program="2"><PARAM id="delay" value="9"/></Other>)") },
         { "entity bomb", rawBlockOf (bomb) },
         { "doctype only", rawBlockOf (R"(<!DOCTYPE Keelmark><Keelmark program="2"/>)") },
+        { "nested too deep", rawBlockOf ("<Keelmark program=\"2\">" + juce::String::repeatedString ("<a>", 100000)
+                                      + juce::String::repeatedString ("</a>", 100000) + "</Keelmark>") },
         { "length beyond the block", [] { juce::MemoryBlock b; b.append ("VC2!\xff\xff\xff\x7f<Keel", 13); return b; }() },
     };
 
@@ -413,4 +415,47 @@ TEST_F (StateTest, HostThreadSaveAndRestoreNeverOverlapTheMessageThread)
     EXPECT_NEAR (real ("delay"), 2.0f, 1.0e-4f);
     int cc = 0, ch = 0;
     EXPECT_TRUE (processor.midiLearn.getMappingFor ("trim", cc, ch));
+}
+
+TEST_F (StateTest, AHostThreadSaveNeverCatchesASlotSwitchHalfWay)
+{
+    // A and B differ in every float parameter, so a mixed save shows at once.
+    for (const auto* id : { "delay", "fine", "rotate", "trim" })
+        gesture (id, 1.0f);
+    processor.selectCompareSlot (Slot::B);
+    for (const auto* id : { "delay", "fine", "rotate", "trim" })
+        gesture (id, 3.0f);
+    processor.selectCompareSlot (Slot::A);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> mixed { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            if (xml == nullptr)
+            {
+                ++mixed;
+                continue;
+            }
+
+            const auto* compare = xml->getChildByName ("COMPARE");
+            const auto active = compare != nullptr ? compare->getStringAttribute ("active") : juce::String();
+            const auto expected = active == "B" ? 3.0 : 1.0;
+
+            for (auto* p : xml->getChildWithTagNameIterator ("PARAM"))
+                if (p->getStringAttribute ("id") == "trim" && std::abs (p->getDoubleAttribute ("value") - expected) > 1.0e-3)
+                    ++mixed;
+        }
+        done = true;
+    });
+
+    for (int i = 0; ! done; ++i)
+        processor.selectCompareSlot (i % 2 == 0 ? Slot::B : Slot::A);
+
+    host.join();
+    EXPECT_EQ (mixed.load(), 0);
 }

@@ -69,3 +69,39 @@ TEST (UntrustedXml, StateBlocksAreCheckedBeforeDecoding)
     negative[7] = (char) 0x80;
     EXPECT_EQ (dova::xmlFromStateBlock (negative.getData(), (int) negative.getSize()), nullptr);
 }
+
+TEST (UntrustedXml, DeepNestingAndCrowdedElementsAreRefusedBeforeParsing)
+{
+    const auto nested = [] (int depth, const juce::String& inner = {})
+    {
+        return juce::String::repeatedString ("<a>", depth) + inner + juce::String::repeatedString ("</a>", depth);
+    };
+
+    const auto withAttributes = [] (int count)
+    {
+        juce::MemoryOutputStream element;
+        element << "<Keelmark";
+        for (int i = 0; i < count; ++i)
+            element << " a" << i << "=\"" << i << "\"";
+        element << "/>";
+        return element.toString();
+    };
+
+    const struct { const char* what; juce::String text; bool parses; } cases[] = {
+        { "at the depth limit", nested (dova::maxNestingDepth), true },
+        { "one level deeper", nested (dova::maxNestingDepth + 1), false },
+        // Far deeper than any stack can take: refused without recursing.
+        { "three hundred thousand levels", nested (300000), false },
+        { "self-closing elements do not nest", "<K>" + juce::String::repeatedString ("<a/>", 10000) + "</K>", true },
+        { "closed siblings do not nest", "<K>" + juce::String::repeatedString ("<a></a>", 10000) + "</K>", true },
+        { "markup in comments and CDATA is not counted",
+          "<K><!--" + nested (100) + "--><![CDATA[" + nested (100) + "]]></K>", true },
+        { "a quoted > does not end the tag", nested (dova::maxNestingDepth, "<b v=\"x>/\"></b>"), false },
+        { "at the attribute limit", withAttributes (dova::maxAttributesPerElement), true },
+        { "one attribute more", withAttributes (dova::maxAttributesPerElement + 1), false },
+        { "a hundred thousand attributes", withAttributes (100000), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (dova::parseUntrustedXml (c.text) != nullptr, c.parses) << c.what;
+}
