@@ -123,6 +123,61 @@ namespace dova
         }
     }
 
+    bool isXmlText (const char* text, size_t numBytes)
+    {
+        const auto* p = reinterpret_cast<const juce::uint8*> (text);
+        const auto* end = p + numBytes;
+
+        const auto continuation = [&] (const juce::uint8* q, juce::uint8 low = 0x80, juce::uint8 high = 0xbf)
+        {
+            return q < end && *q >= low && *q <= high;
+        };
+
+        while (p < end)
+        {
+            const auto c = *p;
+
+            if (c < 0x80)
+            {
+                // XML allows no control characters but tab, line feed and carriage return.
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    return false;
+                ++p;
+            }
+            else if (c >= 0xc2 && c <= 0xdf)
+            {
+                if (! continuation (p + 1))
+                    return false;
+                p += 2;
+            }
+            else if (c >= 0xe0 && c <= 0xef)
+            {
+                // No overlong forms (E0 80..9F) and no surrogates (ED A0..BF).
+                const auto low = c == 0xe0 ? (juce::uint8) 0xa0 : (juce::uint8) 0x80;
+                const auto high = c == 0xed ? (juce::uint8) 0x9f : (juce::uint8) 0xbf;
+                if (! continuation (p + 1, low, high) || ! continuation (p + 2))
+                    return false;
+                p += 3;
+            }
+            else if (c >= 0xf0 && c <= 0xf4)
+            {
+                // No overlong forms (F0 80..8F) and nothing above U+10FFFF (F4 90..BF).
+                const auto low = c == 0xf0 ? (juce::uint8) 0x90 : (juce::uint8) 0x80;
+                const auto high = c == 0xf4 ? (juce::uint8) 0x8f : (juce::uint8) 0xbf;
+                if (! continuation (p + 1, low, high) || ! continuation (p + 2) || ! continuation (p + 3))
+                    return false;
+                p += 4;
+            }
+            else
+            {
+                // C0, C1 (overlong) and F5..FF never start a sequence; 80..BF cannot start one.
+                return false;
+            }
+        }
+
+        return true;
+    }
+
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     {
         if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text)
@@ -156,8 +211,9 @@ namespace dova
         const auto* end = text + juce::jmin (sizeInBytes - 8, length);
         end = std::find (text, end, '\0');
 
-        // Invalid UTF-8 would let the framework's decoder step over the end of the text.
-        if (! juce::CharPointer_UTF8::isValidString (text, (int) (end - text)))
+        // Invalid UTF-8 would let the framework's decoder step over the end of the text, and an
+        // overlong sequence decodes to a control character that the tree would save but never read.
+        if (! isXmlText (text, (size_t) (end - text)))
             return {};
 
         return parseUntrustedXml (juce::String::fromUTF8 (text, (int) (end - text)));

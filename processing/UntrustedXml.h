@@ -28,6 +28,10 @@ namespace dova
         Nothing outside the text is ever read. */
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
+    /** True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
+        U+10FFFF) holding no control character that XML forbids. */
+    bool isXmlText (const char* text, size_t numBytes);
+
     /** The document inside a state block written by juce::AudioProcessor::copyXmlToBinary,
         parsed as untrusted text; null for anything else. */
     std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes);

@@ -47,6 +47,14 @@ TEST (UntrustedXml, StateBlocksAreCheckedBeforeDecoding)
         { "invalid UTF-8", "<Keelmark preset=\"user:\xff\xff\xff\xff\xff\xff\"/>", false },
         { "cut multi-byte character", "<Keelmark preset=\"\xe2\x82\"/>", false },
         { "zero inside", std::string ("<Keelmark/>\0\xff\xff\xff", 15), true },
+        { "four-byte character", "<Keelmark preset=\"user:\xf0\x9f\x8e\xb8\"/>", true },
+        { "tab, line feed and carriage return", "<Keelmark\tprogram=\"1\"\r\n/>", true },
+        // Decodes to a control character: the tree would save a name it can never read back.
+        { "overlong two-byte form", "<Keelmark><PAR\xc1\xb2 id=\"fine\" value=\"0\"/></Keelmark>", false },
+        { "overlong three-byte form", "<Keelmark preset=\"\xe0\x81\xb2\"/>", false },
+        { "surrogate", "<Keelmark preset=\"\xed\xa0\x80\"/>", false },
+        { "beyond U+10FFFF", "<Keelmark preset=\"\xf4\x90\x80\x80\"/>", false },
+        { "control character", "<Keelmark><PAR\x01 id=\"fine\" value=\"0\"/></Keelmark>", false },
     };
 
     for (const auto& c : cases)
