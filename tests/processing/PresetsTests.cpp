@@ -6,35 +6,7 @@
 
 #include <thread>
 
-namespace
-{
-    struct ChangeCounter : juce::AudioProcessorParameter::Listener
-    {
-        explicit ChangeCounter (juce::AudioProcessor& p) : processor (p)
-        {
-            for (auto* param : processor.getParameters())
-                param->addListener (this);
-        }
-
-        ~ChangeCounter() override
-        {
-            for (auto* param : processor.getParameters())
-                param->removeListener (this);
-        }
-
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
-
-        juce::AudioProcessor& processor;
-        int changes = 0;
-        int gestures = 0;
-    };
-
-    class ProgramsTest : public ProcessorFixture
-    {
-    protected:
-    };
-}
+using ProgramsTest = ProcessorFixture;
 
 TEST (FactoryPresets, NamesCategoriesAndMenuOrder)
 {

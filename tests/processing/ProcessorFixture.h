@@ -4,6 +4,29 @@
 
 #include <gtest/gtest.h>
 
+/** Counts value changes and gesture starts of every parameter of a processor while it lives. */
+struct ChangeCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit ChangeCounter (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* param : processor.getParameters())
+            param->addListener (this);
+    }
+
+    ~ChangeCounter() override
+    {
+        for (auto* param : processor.getParameters())
+            param->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+
+    juce::AudioProcessor& processor;
+    int changes = 0;
+    int gestures = 0;
+};
+
 /** A fresh processor with its parameters reached by ID in real units. */
 class ProcessorFixture : public testing::Test
 {

@@ -281,18 +281,8 @@ TEST_F (StateTest, EqualValuesSendNoHostNotification)
     gesture ("rotate", 33.0f);
     const auto block = stateOf (processor);
 
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool) override {}
-        int changes = 0;
-    } counter;
-
-    for (auto* p : processor.getParameters())
-        p->addListener (&counter);
+    ChangeCounter counter (processor);
     restore (processor, block);
-    for (auto* p : processor.getParameters())
-        p->removeListener (&counter);
 
     EXPECT_EQ (counter.changes, 0);
 }

@@ -205,15 +205,7 @@ TEST_F (UndoHistoryTest, ApplyWritesLeadingValuesAndAlwaysRestoresTheTag)
     EXPECT_NEAR (real ("trim"), 3.0f, 1.0e-5f);
     EXPECT_EQ (processor.userPresetName, juce::String ("Short"));
 
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override { ++changes; }
-        void parameterGestureChanged (int, bool) override {}
-        int changes = 0;
-    } counter;
-
-    for (auto* p : processor.getParameters())
-        p->addListener (&counter);
+    ChangeCounter counter (processor);
 
     auto same = history.capture();
     same.tag = "program:4";
@@ -221,7 +213,4 @@ TEST_F (UndoHistoryTest, ApplyWritesLeadingValuesAndAlwaysRestoresTheTag)
     EXPECT_EQ (counter.changes, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 4);
     EXPECT_TRUE (processor.userPresetName.isEmpty());
-
-    for (auto* p : processor.getParameters())
-        p->removeListener (&counter);
 }
