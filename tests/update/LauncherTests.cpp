@@ -1,0 +1,86 @@
+#include "Launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** Puts a folder of fake programs first on PATH for the life of a test. */
+class FakePath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("launcher");
+        ASSERT_TRUE (folder.createDirectory());
+        oldPath = std::getenv ("PATH");
+        setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        setenv ("PATH", oldPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    /** A fake program that writes each argument on its own line to `record`, then exits with code. */
+    juce::File fakeProgram (const juce::String& name, int exitCode)
+    {
+        auto program = folder.getChildFile (name);
+        program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                                     + record().getFullPathName() + "\"\nexit " + juce::String (exitCode) + "\n",
+            false,
+            false,
+            "\n");
+        program.setExecutePermission (true);
+        return program;
+    }
+
+    juce::File record() const { return folder.getChildFile ("args.txt"); }
+
+    juce::File folder;
+    juce::String oldPath;
+};
+
+TEST_F (FakePath, PassesAHostilePathAsOneArgumentAndRunsNothingElse)
+{
+    fakeProgram ("xdg-open", 0);
+    const auto hostile = folder.getChildFile ("it's \"$(touch pwned)\" `touch pwned2`; touch pwned3");
+    ASSERT_TRUE (hostile.createDirectory());
+
+    EXPECT_EQ (orvane::launcher::openExternally (hostile.getFullPathName()), juce::String());
+
+    juce::StringArray lines;
+    record().readLines (lines);
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 1);
+    EXPECT_EQ (lines[0], hostile.getFullPathName());
+
+    for (auto* name : { "pwned", "pwned2", "pwned3" })
+    {
+        EXPECT_FALSE (folder.getChildFile (name).exists()) << name;
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile (name).exists()) << name;
+    }
+}
+
+TEST_F (FakePath, ReportsAFailingOrMissingHandler)
+{
+    fakeProgram ("xdg-open", 3);
+    EXPECT_TRUE (orvane::launcher::openExternally ("https://example.invalid/").contains ("exit code 3"));
+
+    folder.getChildFile ("xdg-open").deleteFile();
+    setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    EXPECT_EQ (orvane::launcher::openExternally ("https://example.invalid/"),
+        "xdg-open was not found, so nothing could be opened");
+    EXPECT_FALSE (orvane::launcher::openExternally ({}).isEmpty());
+}
+
+TEST_F (FakePath, AHandlerStillRunningCountsAsStarted)
+{
+    auto program = folder.getChildFile ("slow-handler");
+    program.replaceWithText ("#!/bin/sh\nsleep 30\n", false, false, "\n");
+    program.setExecutePermission (true);
+    EXPECT_EQ (orvane::launcher::run ({ "slow-handler" }, 50), juce::String());
+}
+} // namespace
