@@ -56,9 +56,11 @@ bool Connection::open (const juce::String& url, const juce::String& headers, Got
     {
         got.status = s->getStatusCode();
 
+        // A reply that began with 200 and then broke off is read to its end and reported as cut short
+        // by the reader, whether the break came before or after connecting returned.
         if (cancelled.load())
             got.error = cancelledText;
-        else if (s->isError())
+        else if (s->isError() && got.status != 200)
             got.error = noAnswerText;
         else if (got.status != 200)
             got.error = "the update server answered " + juce::String (got.status);

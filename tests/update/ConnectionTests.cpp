@@ -94,15 +94,14 @@ TEST (ConnectionGet, AReplyCutShortIsANetworkFailure)
 {
     LoopbackServer server ([] (const juce::String&)
         {
-            auto r = replyOf (LoopbackServer::pattern (200000));
-            r.announcedLength = 400000;
+            auto r = replyOf (LoopbackServer::pattern (500));
+            r.announcedLength = 1000;
             return r; });
 
-    // Whether the cut is seen while connecting or while reading depends on how the bytes arrive;
-    // either way it is a network failure, never a body handed on to fail its checks later.
+    // A network failure, never a body handed on to fail its checks later.
     Connection connection;
     const auto got = connection.get (server.url ("/list"), listCap);
-    EXPECT_TRUE (got.error == "the update server's reply stopped part way" || got.error == noAnswer) << got.error;
+    EXPECT_EQ (got.error, "the update server's reply stopped part way");
     EXPECT_EQ (got.body.getSize(), 0u);
 }
 
@@ -195,20 +194,20 @@ TEST_F (DownloadTarget, WritesAndHashesExactlyTheListedSize)
 
 TEST_F (DownloadTarget, RefusesRepliesOfTheWrongSize)
 {
-    constexpr juce::int64 listed = 5000;
-
     struct Case
     {
         const char* name;
+        juce::int64 listed;
         size_t sent;
         juce::int64 announced;
         juce::String error;
     };
 
     const std::vector<Case> cases {
-        { "one byte short", listed - 1, -1, "the download stopped part way (4999 of 5000 bytes)" },
-        { "cut by the network", 2000, listed, "the download stopped part way (2000 of 5000 bytes)" },
-        { "one byte long", listed + 1, -1, "the download is larger than the update list says" },
+        { "one byte short", 5000, 4999, -1, "the download stopped part way (4999 of 5000 bytes)" },
+        { "cut by the network at once", 5000, 2000, 5000, "the download stopped part way (2000 of 5000 bytes)" },
+        { "cut by the network after many chunks", 400000, 300000, 400000, "the download stopped part way (300000 of 400000 bytes)" },
+        { "one byte long", 5000, 5001, -1, "the download is larger than the update list says" },
     };
 
     for (const auto& c : cases)
@@ -221,11 +220,11 @@ TEST_F (DownloadTarget, RefusesRepliesOfTheWrongSize)
                 return r; });
 
         Connection connection;
-        const auto got = connection.download (server.url ("/k"), target(), listed, {});
+        const auto got = connection.download (server.url ("/k"), target(), c.listed, {});
         EXPECT_EQ (got.error, c.error);
         EXPECT_TRUE (got.sha256.isEmpty());
         // Never more than the listed size on disk.
-        EXPECT_LE (target().getSize(), listed);
+        EXPECT_LE (target().getSize(), c.listed);
     }
 }
 
