@@ -1,11 +1,504 @@
 #include "UpdateChecker.h"
 
+#include "Connection.h"
+#include "DownloadFolder.h"
+#include "FileHash.h"
+#include "Installer.h"
+#include "Launcher.h"
+#include "OsVersion.h"
+#include "UpdateCard.h"
 #include "UrlPolicy.h"
 
 namespace orvane::update
 {
+/** One piece of work on its own thread, with its own cancellable connection. */
+class UpdateChecker::Job : public juce::Thread
+{
+public:
+    Job (std::function<void (Job&)> workToRun, juce::uint32 jobGeneration)
+        : juce::Thread ("Orvane updater"), work (std::move (workToRun)), generation (jobGeneration)
+    {
+    }
+
+    ~Job() override
+    {
+        // Everything a job does gives up when asked, so this returns; were it not to, freeing the job
+        // under its running thread would be far worse than waiting.
+        stopThread (-1);
+    }
+
+    void run() override { work (*this); }
+
+    std::function<void (Job&)> work;
+    const juce::uint32 generation;
+    Connection connection;
+};
+
+namespace
+{
+    constexpr int stopWaitMs = 8000;
+    constexpr int listCap = 1048576;
+
+    const juce::String couldNotCheck ("Couldn't check for updates");
+
+    /** The operating system's name in messages, by the platform key. */
+    juce::String osName (const juce::String& platform)
+    {
+        if (platform.startsWith ("mac"))
+            return "macOS";
+
+        if (platform.startsWith ("linux"))
+            return "Linux";
+
+        return "Windows";
+    }
+
+    /** An https address the desktop can be handed as it stands: no user part, escapes in the host,
+        white space or control characters, and the usual port. */
+    bool isPlainHttpsAddress (const juce::String& address)
+    {
+        if (! address.startsWith ("https://"))
+            return false;
+
+        for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
+            if (*p <= 0x20 || *p == 0x7f)
+                return false;
+
+        return UpdateChecker::urlAllowedForManifest (address, false);
+    }
+} // namespace
+
+UpdateChecker::UpdateChecker (const juce::String& product,
+    const juce::String& versionText,
+    juce::Component& hostComponent,
+    juce::LookAndFeel* lookAndFeelToUse,
+    Service serviceToUse)
+    : productKey (product), version (versionText), host (hostComponent), lookAndFeel (lookAndFeelToUse), service (std::move (serviceToUse)), self (this)
+{
+    host.addComponentListener (this);
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    stopJob();
+    host.removeComponentListener (this);
+
+    if (overlay != nullptr)
+        host.removeChildComponent (overlay.get());
+}
+
 bool UpdateChecker::urlAllowedForManifest (const juce::String& url, bool allowLocal)
 {
     return urlAllowed (url, { juce::URL (url).getDomain().toLowerCase() }, allowLocal);
+}
+
+bool UpdateChecker::isJobState() const noexcept
+{
+    return state == checking || state == downloading || state == verifying;
+}
+
+//==============================================================================
+void UpdateChecker::checkNow()
+{
+    if (isJobState())
+    {
+        showCard();
+        return;
+    }
+
+    const auto current = Version::parse (version);
+
+    if (! current.has_value())
+    {
+        messageTitle = couldNotCheck;
+        messageBody = "This build's version (" + version + ") is not a version number.";
+        state = problem;
+        showCard();
+        return;
+    }
+
+    release = {};
+    installer = {};
+    hosts.clear();
+    installerPath = {};
+    state = checking;
+    showCard();
+
+    startJob ([this,
+                  address = service.listAddress,
+                  key = service.key,
+                  allowLocal = service.allowLocal,
+                  platform = service.platform,
+                  os = thisOsVersion(),
+                  product = productKey,
+                  parsed = *current] (Job& j)
+        {
+            auto got = j.connection.get (address, listCap);
+
+            if (j.connection.isCancelled())
+                return;
+
+            if (! urlAllowedForManifest (address, allowLocal))
+                got.error = "the update address is not https";
+
+            if (got.status != 200 || got.error.isNotEmpty())
+            {
+                postProblem (j,
+                    couldNotCheck,
+                    "No answer from the update server (" + got.error
+                        + "). Check your internet connection and try again, or get the latest version from the "
+                          "download page.");
+                return;
+            }
+
+            const auto opened = openManifest (got.body.toString(), key, allowLocal);
+
+            if (opened.refusal != Refusal::none)
+            {
+                postProblem (j,
+                    couldNotCheck,
+                    "The update information could not be verified (" + opened.reason
+                        + "), so nothing was downloaded. Please get the latest version from the download page.");
+                return;
+            }
+
+            const auto verdict = evaluate (opened.manifest, product, parsed, platform, os);
+
+            post (j,
+                [verdict, platform, os, listed = opened.manifest.hosts] (UpdateChecker& c)
+                {
+                    c.hosts = listed;
+                    c.checked (verdict, platform, os);
+                }); });
+}
+
+void UpdateChecker::checked (const Verdict& verdict, const juce::String& platform, const std::optional<Version>& os)
+{
+    release = verdict.release;
+    installer = verdict.installer;
+
+    const auto v = release.version.toString();
+    const auto osText = osName (platform);
+
+    switch (verdict.kind)
+    {
+        case Verdict::Kind::installable:
+            state = updateAvailable;
+            break;
+
+        case Verdict::Kind::noInstaller:
+            state = problem;
+            messageTitle = "Version " + v + " is available";
+            messageBody = "There is no installer for " + osText + " in this update yet. Please get it from the download page.";
+            break;
+
+        case Verdict::Kind::osTooOld:
+            state = problem;
+            messageTitle = "Version " + v + " needs a newer " + osText;
+            messageBody = "It needs " + osText + " " + installer.minOs + " or later"
+                          + (os.has_value() ? ", and this computer has " + os->toString() : juce::String())
+                          + ". The version you have keeps working.";
+            break;
+
+        case Verdict::Kind::upToDate:
+        case Verdict::Kind::notListed:
+            state = noUpdate;
+            break;
+    }
+
+    showCard();
+}
+
+//==============================================================================
+void UpdateChecker::startDownload()
+{
+    const auto wanted = installer;
+    const auto allowed = urlAllowed (wanted.url, hosts, service.allowLocal);
+
+    progress = 0.0;
+    bytesDone = 0;
+    state = downloading;
+    showCard();
+
+    startJob ([this, wanted, allowed, product = productKey, v = release.version, platform = service.platform] (Job& j)
+        {
+            if (! allowed)
+            {
+                postProblem (j, "Download refused", "The installer's address is not one we trust.");
+                return;
+            }
+
+            const auto failed = [this, &j] (const juce::String& error)
+            {
+                postProblem (j,
+                    "The download didn't finish",
+                    "The update could not be downloaded (" + error
+                        + "). Nothing was installed. Try again, or get the installer from the download page.");
+            };
+
+            removeDownloadFolders (product);
+
+            juce::String error;
+            const auto folder = makeDownloadFolder (product, error);
+
+            if (folder == juce::File())
+            {
+                if (! j.threadShouldExit())
+                    failed (error);
+                return;
+            }
+
+            const auto file = folder.getChildFile (installerFileName (product, v, platform));
+            auto last = juce::Time::getMillisecondCounter() - 1000u;
+
+            const auto got = j.connection.download (wanted.url,
+                file,
+                wanted.size,
+                [this, &j, &last, size = wanted.size] (juce::int64 count)
+                {
+                    if (j.threadShouldExit())
+                        return false;
+
+                    const auto now = juce::Time::getMillisecondCounter();
+
+                    if ((juce::uint32) (now - last) > 79u || count == size)
+                    {
+                        last = now;
+                        post (j,
+                            [count] (UpdateChecker& c)
+                            {
+                                c.bytesDone = count;
+                                c.progress = c.installer.size < 1 ? 0.0 : (double) count / (double) c.installer.size;
+
+                                if (c.overlay != nullptr)
+                                    c.overlay->refreshProgress();
+                            });
+                    }
+
+                    return true;
+                });
+
+            if (j.connection.isCancelled())
+            {
+                folder.deleteRecursively (false);
+                return;
+            }
+
+            if (got.status != 200 || got.error.isNotEmpty())
+            {
+                folder.deleteRecursively (false);
+                failed (got.error);
+                return;
+            }
+
+            post (j,
+                [] (UpdateChecker& c)
+                {
+                    c.state = verifying;
+                    c.showCard();
+                });
+
+            // The bytes were hashed as they were written; the file must still be exactly that long.
+            const auto matches = file.existsAsFile() && ! file.isSymbolicLink() && file.getSize() == wanted.size
+                                 && got.sha256.isNotEmpty() && got.sha256 == wanted.sha256.toLowerCase();
+
+            if (matches)
+            {
+                post (j,
+                    [path = file.getFullPathName()] (UpdateChecker& c)
+                    {
+                        c.installerPath = path;
+                        c.state = readyToInstall;
+                        c.showCard();
+                    });
+            }
+            else
+            {
+                folder.deleteRecursively (false);
+                post (j, [] (UpdateChecker& c) { c.hashRefused(); });
+            } });
+}
+
+void UpdateChecker::openInstaller()
+{
+    const auto path = installerPath;
+    const auto wanted = installer;
+    state = verifying;
+    showCard();
+
+    startJob ([this, path, wanted] (Job& j)
+        {
+            const juce::File file (path);
+            auto ok = juce::File::isAbsolutePath (path) && file.existsAsFile() && ! file.isSymbolicLink()
+                      && file.getSize() == wanted.size;
+
+            if (ok)
+            {
+                const auto hash = sha256Of (file, [&j] { return j.threadShouldExit(); });
+                ok = hash.isNotEmpty() && hash == wanted.sha256.toLowerCase();
+            }
+
+            if (j.threadShouldExit())
+                return;
+
+            post (j,
+                [ok, path] (UpdateChecker& c)
+                {
+                    const juce::File installerFile (path);
+
+                    if (! ok)
+                    {
+                        if (juce::File::isAbsolutePath (path))
+                            installerFile.getParentDirectory().deleteRecursively (false);
+
+                        c.installerPath = {};
+                        c.hashRefused();
+                        return;
+                    }
+
+                    const auto error = launchInstaller (installerFile);
+
+                    if (error.isNotEmpty())
+                    {
+                        c.messageTitle = "The installer didn't open";
+                        c.messageBody = error + ". It is saved at " + path
+                                        + " -- you can open it from there, or get it from the download page.";
+                        c.state = problem;
+                    }
+                    else
+                    {
+                        c.state = installerOpened;
+                    }
+
+                    c.showCard();
+                }); });
+}
+
+void UpdateChecker::hashRefused()
+{
+    messageTitle = "The download could not be verified";
+    messageBody = "It did not match the signed update information, so it was deleted and not opened. Try again, "
+                  "or get the installer from the download page.";
+    state = problem;
+    showCard();
+}
+
+void UpdateChecker::openDownloadPage()
+{
+    // The page comes from the list; it reaches the desktop only as a plain https address.
+    const auto address = isPlainHttpsAddress (release.page) ? release.page : service.website;
+    orvane::launcher::openExternally (address);
+}
+
+//==============================================================================
+void UpdateChecker::primaryClicked()
+{
+    switch (state)
+    {
+        case updateAvailable:
+            startDownload();
+            break;
+
+        case readyToInstall:
+            openInstaller();
+            break;
+
+        case problem:
+            openDownloadPage();
+            dismiss();
+            break;
+
+        default:
+            dismiss();
+            break;
+    }
+}
+
+void UpdateChecker::dismiss()
+{
+    if (isJobState())
+        stopJob();
+
+    state = hidden;
+
+    if (overlay != nullptr)
+        overlay->setVisible (false);
+}
+
+void UpdateChecker::showCard()
+{
+    if (overlay == nullptr)
+    {
+        overlay = std::make_unique<Overlay> (*this);
+
+        if (lookAndFeel != nullptr)
+            overlay->setLookAndFeel (lookAndFeel);
+    }
+
+    if (state == hidden)
+    {
+        overlay->setVisible (false);
+        return;
+    }
+
+    if (overlay->getParentComponent() != &host)
+    {
+        overlay->setVisible (false);
+        host.addChildComponent (overlay.get());
+    }
+
+    overlay->setBounds (host.getLocalBounds());
+    overlay->setVisible (true);
+    overlay->toFront (false);
+    overlay->configure();
+}
+
+void UpdateChecker::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized && overlay != nullptr)
+        overlay->setBounds (host.getLocalBounds());
+}
+
+//==============================================================================
+void UpdateChecker::startJob (std::function<void (Job&)> work)
+{
+    stopJob();
+    ++generation;
+    job = std::make_unique<Job> (std::move (work), generation);
+    job->startThread();
+}
+
+void UpdateChecker::stopJob()
+{
+    if (job == nullptr)
+        return;
+
+    job->signalThreadShouldExit();
+    job->connection.cancel();
+    job->waitForThreadToExit (stopWaitMs);
+    job.reset();
+    ++generation;
+}
+
+void UpdateChecker::post (Job& j, std::function<void (UpdateChecker&)> result)
+{
+    juce::MessageManager::callAsync ([weak = self, jobGeneration = j.generation, result = std::move (result)]
+        {
+            auto* checker = weak.get();
+
+            if (checker != nullptr && checker->generation == jobGeneration)
+                result (*checker); });
+}
+
+void UpdateChecker::postProblem (Job& j, const juce::String& title, const juce::String& body)
+{
+    post (j,
+        [title, body] (UpdateChecker& c)
+        {
+            c.messageTitle = title;
+            c.messageBody = body;
+            c.state = problem;
+            c.showCard();
+        });
 }
 } // namespace orvane::update
