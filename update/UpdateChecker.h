@@ -147,6 +147,9 @@ private:
     // Made in the constructor, after the master above; a copy travels with every posted result.
     const juce::WeakReference<UpdateChecker> self;
 
+    // Lets the card's tests put the checker in any state without a server.
+    friend struct UpdateCheckerTestAccess;
+
     JUCE_DECLARE_NON_COPYABLE (UpdateChecker)
 };
 } // namespace orvane::update

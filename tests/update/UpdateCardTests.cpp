@@ -1,0 +1,301 @@
+#include "CheckerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::update;
+
+namespace
+{
+const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
+
+/** Something recognisable under the card, so the dimming shows in screenshots. */
+class Backdrop : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a4d69), 0, 0, juce::Colour (0xffd9a441), (float) getWidth(), (float) getHeight(), false));
+        g.fillAll();
+        g.setColour (juce::Colours::white);
+        g.setFont (40.0f);
+        g.drawText ("THE WINDOW UNDERNEATH", getLocalBounds(), juce::Justification::centredTop);
+    }
+};
+
+juce::File screenshotFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+    folder.createDirectory();
+    return folder;
+}
+} // namespace
+
+class UpdateCard : public CheckerFixture
+{
+protected:
+    /** Shows the card in `state` with a named release 1.1.0 of 45.6 MB, 12.3 MB of it downloaded. */
+    void putIn (int state, const juce::String& name = "Tavrin Keelmark", const juce::String& notes = "Faster meters.")
+    {
+        if (checker == nullptr)
+            makeChecker();
+
+        auto& r = Access::release (*checker);
+        r.name = name;
+        r.notes = notes;
+        r.version = *Version::parse ("1.1.0");
+        Access::installer (*checker).size = 45600000;
+        Access::progress (*checker, 12300000, 12300000.0 / 45600000.0);
+        Access::message (*checker, "The download didn't finish", "The update could not be downloaded (cancelled).");
+        Access::show (*checker, state);
+    }
+
+    juce::Rectangle<int> inner() { return card().getCardBounds().reduced (22); }
+};
+
+TEST_F (UpdateCard, EachStateShowsItsTextsAndPieces)
+{
+    struct Case
+    {
+        int state;
+        juce::String title, body, primary, secondary;
+        bool notes, bar;
+    };
+
+    const std::vector<Case> cases {
+        { 1, "Checking for updates" + ellipsis, "Asking the Orvane update server for the latest version.", {}, "Cancel", false, false },
+        { 2, "You're up to date (1.0.0)", "There is no newer version of Tavrin Keelmark.", "OK", {}, false, false },
+        { 3, "Version 1.1.0 is available", "You have 1.0.0. What's new:", "Download and install", "Later", true, false },
+        { 4, "Downloading Tavrin Keelmark 1.1.0" + ellipsis, "You can keep working while it downloads.", {}, "Cancel", false, true },
+        { 5, "Checking the download" + ellipsis, "Making sure it is exactly the signed release.", {}, {}, false, true },
+        { 6,
+            "Close your DAW to finish",
+            "The installer opens next. Save your session and quit your DAW (and any other app using Tavrin Keelmark) "
+            "before you click Install -- a plug-in that is in use cannot be replaced.",
+            "Open the installer",
+            "Later",
+            false,
+            false },
+        { 7,
+            "The installer is open",
+            "Save your work, close your DAW, then follow the installer's steps. Tavrin Keelmark 1.1.0 is ready the next "
+            "time you open your DAW.",
+            "OK",
+            {},
+            false,
+            false },
+        { 8, "The download didn't finish", "The update could not be downloaded (cancelled).", "Open download page", "Close", false, false },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.state);
+        putIn (k.state);
+        auto& o = card();
+        EXPECT_EQ (o.getParentComponent(), &host);
+        EXPECT_TRUE (o.isVisible());
+        EXPECT_EQ (o.getBounds(), host.getLocalBounds());
+        EXPECT_EQ (o.title.getText(), k.title);
+        EXPECT_EQ (o.body.getText(), k.body);
+        EXPECT_EQ (o.primaryButton.isVisible(), k.primary.isNotEmpty());
+        EXPECT_EQ (o.secondaryButton.isVisible(), k.secondary.isNotEmpty());
+        EXPECT_EQ (o.primaryButton.getButtonText(), k.primary);
+        EXPECT_EQ (o.secondaryButton.getButtonText(), k.secondary);
+        EXPECT_EQ (o.notesView.isVisible(), k.notes);
+        EXPECT_EQ (o.bar.isVisible(), k.bar);
+        EXPECT_EQ (o.progressText.isVisible(), k.bar);
+
+        // Pieces stack from the top of the card's inner area; the buttons sit on its bottom.
+        EXPECT_EQ (o.title.getPosition(), inner().getPosition());
+        EXPECT_EQ (o.body.getY(), o.title.getBottom() + 8);
+        if (k.notes)
+        {
+            EXPECT_EQ (o.notesView.getY(), o.body.getBottom() + 10);
+        }
+        if (k.bar)
+        {
+            EXPECT_EQ (o.bar.getBounds(), inner().withTop (o.body.getBottom() + 14).withHeight (18));
+            EXPECT_EQ (o.progressText.getY(), o.bar.getBottom() + 6);
+        }
+        for (auto* b : { &o.primaryButton, &o.secondaryButton })
+        {
+            if (b->isVisible())
+            {
+                EXPECT_EQ (b->getBottom(), inner().getBottom());
+                EXPECT_EQ (b->getHeight(), 34);
+                EXPECT_GE (b->getWidth(), 96);
+            }
+        }
+    }
+
+    putIn (0);
+    EXPECT_FALSE (card().isVisible());
+}
+
+TEST_F (UpdateCard, TheButtonRowKeepsItsGapAndTheCardItsWidth)
+{
+    putIn (1);
+    const auto c = card().getCardBounds();
+    EXPECT_EQ (c.getWidth(), 460);
+    EXPECT_EQ (c.getCentreX(), 480);
+    EXPECT_EQ (card().secondaryButton.getRight(), inner().getRight() - 10);
+
+    putIn (3);
+    EXPECT_EQ (card().primaryButton.getRight(), inner().getRight());
+    EXPECT_EQ (card().secondaryButton.getRight(), card().primaryButton.getX() - 10);
+
+    // A window narrower than the card's margins leaves no room for content.
+    host.setSize (60, 600);
+    EXPECT_EQ (card().getCardBounds().getWidth(), 28);
+    EXPECT_EQ (card().title.getWidth(), 0);
+}
+
+TEST_F (UpdateCard, NotesTakeTheRoomThereIsWithinBounds)
+{
+    host.setSize (960, 1200);
+    putIn (3);
+    EXPECT_EQ (card().notesView.getHeight(), 140);
+
+    // Too low for the notes' least height: they keep 48 and the card is cut to the window.
+    host.setSize (960, 240);
+    putIn (3);
+    EXPECT_EQ (card().getCardBounds().getHeight(), 240 - 32);
+    EXPECT_EQ (card().primaryButton.getBottom(), inner().getBottom());
+    EXPECT_LE (card().notesView.getBottom(), inner().getBottom());
+
+    // So low that even the texts do not fit: the button row still takes the bottom.
+    host.setSize (960, 100);
+    putIn (8);
+    EXPECT_EQ (card().getCardBounds().getHeight(), 68);
+    EXPECT_EQ (card().secondaryButton.getBottom(), inner().getBottom());
+    EXPECT_LE (card().secondaryButton.getHeight(), 34);
+}
+
+TEST_F (UpdateCard, UnnamedReleasesEmptyNotesAndTheProgressLine)
+{
+    putIn (4, {}, {});
+    EXPECT_EQ (card().title.getText(), "Downloading this plug-in 1.1.0" + ellipsis);
+    EXPECT_EQ (card().progressText.getText(), "12.3 of 45.6 MB");
+    EXPECT_NEAR (card().bar.value, 12.3 / 45.6, 1e-9);
+
+    putIn (2, {}, {});
+    EXPECT_EQ (card().body.getText(), "There is no newer version of this plug-in.");
+
+    putIn (3, {}, {});
+    EXPECT_EQ (card().notesView.getText(), "(No release notes.)");
+
+    putIn (5);
+    EXPECT_EQ (card().progressText.getText(), "Checking size and checksum" + ellipsis);
+    EXPECT_LT (card().bar.value, 0.0);
+
+    // A download's first line before any progress arrives.
+    Access::progress (*checker, 0, 0.0);
+    Access::show (*checker, 4);
+    EXPECT_EQ (card().progressText.getText(), "0.0 of 45.6 MB");
+    EXPECT_EQ (card().bar.value, 0.0);
+}
+
+TEST_F (UpdateCard, EscapeAndTheSecondaryButtonDismissAndEveryKeyIsSwallowed)
+{
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+
+    for (auto state : { 1, 2, 3, 4, 6, 7, 8 })
+    {
+        SCOPED_TRACE (state);
+        putIn (state);
+        EXPECT_TRUE (card().keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 'z')));
+        EXPECT_EQ (checker->getState(), state);
+        EXPECT_TRUE (card().keyPressed (escape));
+        EXPECT_EQ (checker->getState(), Checker::hidden);
+        EXPECT_FALSE (card().isVisible());
+    }
+
+    // While the download is checked nothing can be cancelled.
+    putIn (5);
+    EXPECT_TRUE (card().keyPressed (escape));
+    EXPECT_EQ (checker->getState(), Checker::verifying);
+
+    for (auto state : { 3, 6, 8 })
+    {
+        SCOPED_TRACE (state);
+        putIn (state);
+        card().secondaryButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this]
+            { return checker->getState() == Checker::hidden; }));
+    }
+}
+
+TEST_F (UpdateCard, ThePrimaryButtonTakesFocusWhenThereIsOne)
+{
+    host.addToDesktop (0);
+    host.setVisible (true);
+    pump (50);
+
+    for (auto state : { 1, 2, 3, 4, 5, 6, 7, 8 })
+    {
+        SCOPED_TRACE (state);
+        putIn (state);
+        const auto primary = state == 2 || state == 3 || state == 6 || state == 7 || state == 8;
+        EXPECT_EQ (card().primaryButton.hasKeyboardFocus (false), primary);
+        EXPECT_EQ (card().hasKeyboardFocus (false), ! primary);
+    }
+
+    checker.reset();
+    host.removeFromDesktop();
+}
+
+TEST_F (UpdateCard, TheCardFollowsTheWindowsSize)
+{
+    putIn (3);
+    host.setSize (1440, 900);
+    EXPECT_EQ (card().getBounds(), host.getLocalBounds());
+    EXPECT_EQ (card().getCardBounds().getCentre(), juce::Point<int> (720, 450));
+
+    const auto before = card().getBounds();
+    host.setTopLeftPosition (40, 30);
+    EXPECT_EQ (card().getBounds(), before);
+}
+
+TEST_F (UpdateCard, TheIndeterminateBarAnimatesOnlyWhileShown)
+{
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    putIn (5);
+    auto image = host.createComponentSnapshot (host.getLocalBounds());
+    juce::ignoreUnused (image);
+    pump (50);
+    EXPECT_TRUE (card().bar.isAnimating());
+
+    putIn (4);
+    card().bar.repaint();
+    ASSERT_TRUE (pumpUntil ([this]
+        { return ! card().bar.isAnimating(); }));
+
+    checker.reset();
+    host.removeFromDesktop();
+}
+
+TEST_F (UpdateCard, Screenshots)
+{
+    Backdrop backdrop;
+    backdrop.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (backdrop);
+
+    for (auto state : { 1, 2, 3, 4, 5, 6, 7, 8 })
+    {
+        putIn (state);
+
+        for (auto scale : { 1.0f, 2.0f })
+        {
+            const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
+            const auto file = screenshotFolder().getChildFile ("update-card-state" + juce::String (state) + "-" + juce::String (scale, 0) + "x.png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk());
+            juce::PNGImageFormat png;
+            ASSERT_TRUE (png.writeImageToStream (image, out));
+        }
+    }
+
+    checker.reset();
+}

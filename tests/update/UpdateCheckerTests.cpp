@@ -1,0 +1,418 @@
+#include "CheckerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::update;
+
+namespace
+{
+const juce::String couldNotCheck ("Couldn't check for updates");
+const juce::String notVerified ("The download could not be verified");
+
+juce::MemoryBlock installerBytes (size_t size = 3 * 65536 + 123)
+{
+    return LoopbackServer::pattern (size);
+}
+} // namespace
+
+using UpdateCheckerFlow = CheckerFixture;
+
+TEST_F (UpdateCheckerFlow, AListedVersionNotNewerIsUpToDate)
+{
+    publish ("1.0", installerBytes());
+    auto& c = makeChecker();
+
+    c.checkNow();
+    EXPECT_EQ (c.getState(), Checker::checking);
+    ASSERT_TRUE (reaches (Checker::noUpdate));
+    EXPECT_EQ (card().title.getText(), "You're up to date (1.0.0)");
+    EXPECT_EQ (card().body.getText(), "There is no newer version of Tavrin Keelmark.");
+    EXPECT_EQ (card().primaryButton.getButtonText(), "OK");
+    EXPECT_FALSE (card().secondaryButton.isVisible());
+}
+
+TEST_F (UpdateCheckerFlow, ANewerVersionIsDownloadedVerifiedAndOpened)
+{
+    const auto bytes = installerBytes();
+    publish ("1.1.0", bytes);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    EXPECT_EQ (card().title.getText(), "Version 1.1.0 is available");
+    EXPECT_EQ (card().notesView.getText(), "Faster meters.");
+
+    // Progress results arrive while the download runs; the last one always comes.
+    juce::int64 seenBytes = 0;
+    c.primaryClicked();
+    EXPECT_EQ (c.getState(), Checker::downloading);
+    EXPECT_EQ (card().progressText.getText(), "0.0 of 0.2 MB");
+
+    ASSERT_TRUE (pumpUntil ([&]
+        {
+            seenBytes = juce::jmax (seenBytes, c.getBytesDone());
+            return c.getState() == Checker::readyToInstall || c.getState() == Checker::problem; }));
+    ASSERT_EQ (c.getState(), Checker::readyToInstall) << c.getMessageBody();
+    EXPECT_EQ (c.getBytesDone(), (juce::int64) bytes.getSize());
+    EXPECT_DOUBLE_EQ (c.getProgress(), 1.0);
+    EXPECT_GT (seenBytes, 0);
+
+    // The installer lies in its own folder in the user's private cache, exactly as listed.
+    const juce::File installer (c.getInstallerPath());
+    EXPECT_EQ (installer.getFileName(), "Keelmark-1.1.0-linux-x64.tar.gz");
+    EXPECT_EQ (installer.getParentDirectory().getParentDirectory(), cache.getChildFile ("Orvane/Updates"));
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (installer.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, bytes);
+
+    c.primaryClicked();
+    EXPECT_EQ (c.getState(), Checker::verifying);
+    ASSERT_TRUE (pumpUntil ([&]
+        { return c.getState() != Checker::verifying; }));
+    EXPECT_EQ (c.getState(), Checker::installerOpened) << c.getMessageBody();
+    EXPECT_EQ (recordedArguments(), juce::StringArray { installer.getParentDirectory().getFullPathName() });
+
+    // A started installer stays; the next download of the product clears it away.
+    EXPECT_TRUE (installer.existsAsFile());
+    c.dismiss();
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::readyToInstall));
+    EXPECT_FALSE (installer.exists());
+    EXPECT_EQ (downloadFolders().size(), 1);
+}
+
+TEST_F (UpdateCheckerFlow, AnInstallerThatDoesNotMatchTheListIsDeleted)
+{
+    const auto listed = installerBytes();
+    auto served = listed;
+    static_cast<char*> (served.getData())[1000] ^= 1;
+    publish ("1.1.0", served, signer::testKeys(), &listed);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (c.getMessageTitle(), notVerified);
+    EXPECT_EQ (c.getInstallerPath(), juce::String());
+    EXPECT_TRUE (downloadFolders().isEmpty());
+}
+
+TEST_F (UpdateCheckerFlow, AnInstallerChangedAfterItsCheckIsNotOpened)
+{
+    const auto bytes = installerBytes();
+    publish ("1.1.0", bytes);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::readyToInstall));
+
+    // Swapped for something of the same size while the card waits for the user.
+    auto swapped = bytes;
+    static_cast<char*> (swapped.getData())[7] ^= 0x40;
+    const juce::File installer (c.getInstallerPath());
+    ASSERT_TRUE (installer.replaceWithData (swapped.getData(), swapped.getSize()));
+
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (c.getMessageTitle(), notVerified);
+    EXPECT_EQ (c.getInstallerPath(), juce::String());
+    EXPECT_FALSE (installer.getParentDirectory().exists());
+    EXPECT_FALSE (record().exists()) << "the desktop was asked to open it";
+}
+
+TEST_F (UpdateCheckerFlow, ListsAndServersThatFailEndWithTheirSentence)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        juce::String body;
+    };
+
+    const std::vector<Case> cases {
+        { "signed with another key",
+            [this]
+            { publish ("1.1.0", installerBytes(), signer::otherKeys()); },
+            "The update information could not be verified (the update list's signature does not verify), so nothing "
+            "was downloaded. Please get the latest version from the download page." },
+        { "no list there",
+            [this]
+            { site.setList ({}); },
+            "The update information could not be verified (not a Orvane update manifest), so nothing was downloaded. "
+            "Please get the latest version from the download page." },
+        { "no server answering",
+            [this]
+            { server.reset(); },
+            "No answer from the update server (no answer from the update server (are you online?)). Check your "
+            "internet connection and try again, or get the latest version from the download page." },
+    };
+
+    // The last case takes the server away, so the service is made once while it is there.
+    const auto s = service();
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        k.arrange();
+        checker = std::make_unique<Checker> ("Keelmark", "1.0.0", host, nullptr, s);
+
+        checker->checkNow();
+        ASSERT_TRUE (reaches (Checker::problem));
+        EXPECT_EQ (checker->getMessageTitle(), couldNotCheck);
+        EXPECT_EQ (checker->getMessageBody(), k.body);
+        EXPECT_EQ (card().primaryButton.getButtonText(), "Open download page");
+        EXPECT_EQ (card().secondaryButton.getButtonText(), "Close");
+    }
+}
+
+TEST_F (UpdateCheckerFlow, AVersionTextOfLettersNeedsNoNetwork)
+{
+    publish ("1.1.0", installerBytes());
+    auto& c = makeChecker ("beta");
+
+    c.checkNow();
+    EXPECT_EQ (c.getState(), Checker::problem);
+    EXPECT_EQ (c.getMessageTitle(), couldNotCheck);
+    EXPECT_EQ (c.getMessageBody(), "This build's version (beta) is not a version number.");
+    EXPECT_FALSE (c.hasJob());
+    pump (100);
+    EXPECT_EQ (server->requests(), 0);
+}
+
+TEST_F (UpdateCheckerFlow, CheckingAgainDuringAJobOnlyBringsTheCardBack)
+{
+    publish ("1.1.0", installerBytes());
+    site.stallList (true);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (server->waitForRequests (1));
+    card().setVisible (false);
+    c.checkNow();
+    EXPECT_EQ (c.getState(), Checker::checking);
+    EXPECT_TRUE (card().isVisible());
+    pump (100);
+    EXPECT_EQ (server->requests(), 1);
+
+    // The same during a download that has stalled part way.
+    c.dismiss();
+    site.stallList (false);
+    const auto bytes = installerBytes();
+    site.setInstaller (bytes, 200, -1, false);
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    auto half = bytes;
+    half.setSize (bytes.getSize() / 2);
+    site.setInstaller (half, 200, (juce::int64) bytes.getSize(), true);
+    c.primaryClicked();
+    ASSERT_TRUE (pumpUntil ([&]
+        { return c.getBytesDone() > 0; }));
+    const auto requests = server->requests();
+    c.checkNow();
+    EXPECT_EQ (c.getState(), Checker::downloading);
+    pump (100);
+    EXPECT_EQ (server->requests(), requests);
+}
+
+TEST_F (UpdateCheckerFlow, CancellingACheckStopsItAndALateReplyChangesNothing)
+{
+    publish ("1.1.0", installerBytes());
+    site.stallList (true);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (server->waitForRequests (1));
+    card().secondaryButton.triggerClick();
+    pump (50);
+    EXPECT_EQ (c.getState(), Checker::hidden);
+    EXPECT_FALSE (c.hasJob());
+    EXPECT_FALSE (card().isVisible());
+
+    server.reset();
+    pump (200);
+    EXPECT_EQ (c.getState(), Checker::hidden);
+}
+
+TEST_F (UpdateCheckerFlow, CancellingAStalledDownloadDeletesItsFolder)
+{
+    const auto bytes = installerBytes();
+    publish ("1.1.0", bytes);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    auto half = bytes;
+    half.setSize (bytes.getSize() / 2);
+    site.setInstaller (half, 200, (juce::int64) bytes.getSize(), true);
+    c.primaryClicked();
+    ASSERT_TRUE (pumpUntil ([&]
+        { return c.getBytesDone() > 0; }));
+    EXPECT_EQ (downloadFolders().size(), 1);
+
+    EXPECT_TRUE (card().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (c.getState(), Checker::hidden);
+    EXPECT_FALSE (c.hasJob());
+    EXPECT_TRUE (downloadFolders().isEmpty());
+    pump (200);
+    EXPECT_EQ (c.getState(), Checker::hidden);
+
+    // A later check starts from fresh.
+    site.setInstaller (bytes);
+    c.checkNow();
+    EXPECT_EQ (c.getState(), Checker::checking);
+    EXPECT_EQ (c.getRelease().name, juce::String());
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+}
+
+TEST_F (UpdateCheckerFlow, ClosingTheWindowMidDownloadStopsTheJobAndDropsItsResults)
+{
+    const auto bytes = installerBytes();
+    publish ("1.1.0", bytes);
+    makeChecker();
+
+    checker->checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    auto half = bytes;
+    half.setSize (bytes.getSize() / 2);
+    site.setInstaller (half, 200, (juce::int64) bytes.getSize(), true);
+    checker->primaryClicked();
+    ASSERT_TRUE (server->waitForRequests (2));
+
+    // Results the job posted before it stopped are still queued; they must find no checker.
+    checker.reset();
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+    EXPECT_TRUE (downloadFolders().isEmpty());
+    pump (300);
+}
+
+TEST_F (UpdateCheckerFlow, FailedDownloadsAndUntrustedAddressesEndOnTheCard)
+{
+    publish ("1.1.0", installerBytes());
+    site.setInstaller ({}, 404);
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (c.getMessageTitle(), "The download didn't finish");
+    EXPECT_EQ (c.getMessageBody(),
+        "The update could not be downloaded (the update server answered 404). Nothing was installed. Try again, or "
+        "get the installer from the download page.");
+    EXPECT_TRUE (downloadFolders().isEmpty());
+
+    // A verdict whose installer is on a host the last list did not name is refused before any request.
+    Verdict v;
+    v.kind = Verdict::Kind::installable;
+    v.release.name = "Tavrin Keelmark";
+    v.release.version = *Version::parse ("1.2");
+    v.installer = { "https://elsewhere.example.com/Keelmark.tar.gz", 10, juce::String::repeatedString ("ab", 32), {} };
+    c.checked (v, "linux-x64", {});
+    ASSERT_EQ (c.getState(), Checker::updateAvailable);
+    const auto requests = server->requests();
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (c.getMessageTitle(), "Download refused");
+    EXPECT_EQ (c.getMessageBody(), "The installer's address is not one we trust.");
+    EXPECT_EQ (server->requests(), requests);
+}
+
+TEST_F (UpdateCheckerFlow, VerdictsBecomeTheirStatesAndMessages)
+{
+    auto& c = makeChecker();
+
+    struct Case
+    {
+        Verdict::Kind kind;
+        const char* platform;
+        std::optional<Version> os;
+        int state;
+        juce::String title, body;
+    };
+
+    const std::vector<Case> cases {
+        { Verdict::Kind::upToDate, "linux-x64", {}, Checker::noUpdate, {}, {} },
+        { Verdict::Kind::notListed, "linux-x64", {}, Checker::noUpdate, {}, {} },
+        { Verdict::Kind::installable, "linux-x64", {}, Checker::updateAvailable, {}, {} },
+        { Verdict::Kind::noInstaller,
+            "mac-universal",
+            {},
+            Checker::problem,
+            "Version 1.2 is available",
+            "There is no installer for macOS in this update yet. Please get it from the download page." },
+        { Verdict::Kind::noInstaller,
+            "linux-x64",
+            {},
+            Checker::problem,
+            "Version 1.2 is available",
+            "There is no installer for Linux in this update yet. Please get it from the download page." },
+        { Verdict::Kind::osTooOld,
+            "win-x64",
+            Version::parse ("8.1"),
+            Checker::problem,
+            "Version 1.2 needs a newer Windows",
+            "It needs Windows 10.0 or later, and this computer has 8.1. The version you have keeps working." },
+        { Verdict::Kind::osTooOld,
+            "mac-universal",
+            {},
+            Checker::problem,
+            "Version 1.2 needs a newer macOS",
+            "It needs macOS 10.0 or later. The version you have keeps working." },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE ((int) k.kind);
+        Verdict v;
+        v.kind = k.kind;
+        v.release.version = *Version::parse ("1.2");
+        v.installer.minOs = "10.0";
+        c.checked (v, k.platform, k.os);
+        EXPECT_EQ (c.getState(), k.state);
+
+        if (k.state == Checker::problem)
+        {
+            EXPECT_EQ (c.getMessageTitle(), k.title);
+            EXPECT_EQ (c.getMessageBody(), k.body);
+        }
+    }
+}
+
+TEST_F (UpdateCheckerFlow, TheDownloadPageOpensOnlyAsAPlainHttpsAddress)
+{
+    auto& c = makeChecker();
+
+    struct Case
+    {
+        juce::String page, opened;
+    };
+
+    for (const auto& k : std::vector<Case> { { "https://www.example.com/keelmark", "https://www.example.com/keelmark" },
+             { {}, website },
+             { "http://www.example.com/keelmark", website },
+             { "https://user@www.example.com/", website },
+             { "https://www.example.com/a b", website },
+             { "https://www.example.com/\x01", website },
+             { "https://www.example.com:8443/", website } })
+    {
+        SCOPED_TRACE (k.page);
+        record().deleteFile();
+        Verdict v;
+        v.kind = Verdict::Kind::noInstaller;
+        v.release.page = k.page;
+        v.release.version = *Version::parse ("1.2");
+        c.checked (v, "linux-x64", {});
+        ASSERT_EQ (c.getState(), Checker::problem);
+
+        card().primaryButton.triggerClick();
+        pump (20);
+        EXPECT_EQ (recordedArguments(), juce::StringArray { k.opened });
+        EXPECT_EQ (c.getState(), Checker::hidden);
+        EXPECT_FALSE (card().isVisible());
+    }
+}
