@@ -293,4 +293,9 @@ bool UpdateChecker::Overlay::keyPressed (const juce::KeyPress& key)
     // Every key stops here, so none reaches the window's shortcuts underneath.
     return true;
 }
+
+// The framework hands unused wheel and pinch gestures to the parent; the window underneath gets none.
+void UpdateChecker::Overlay::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
+
+void UpdateChecker::Overlay::mouseMagnify (const juce::MouseEvent&, float) {}
 } // namespace orvane::update

@@ -361,7 +361,8 @@ void UpdateChecker::openInstaller()
                     if (error.isNotEmpty())
                     {
                         c.messageTitle = "The installer didn't open";
-                        c.messageBody = error + ". It is saved at " + path
+                        // The error opens the sentence the user reads.
+                        c.messageBody = error.substring (0, 1).toUpperCase() + error.substring (1) + ". It is saved at " + path
                                         + " -- you can open it from there, or get it from the download page.";
                         c.state = problem;
                     }

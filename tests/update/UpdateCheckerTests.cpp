@@ -83,6 +83,28 @@ TEST_F (UpdateCheckerFlow, ANewerVersionIsDownloadedVerifiedAndOpened)
     EXPECT_EQ (downloadFolders().size(), 1);
 }
 
+TEST_F (UpdateCheckerFlow, AnInstallerTheDesktopWouldNotOpenStaysWhereItIs)
+{
+    fakeProgram ("xdg-open", 4);
+    publish ("1.1.0", installerBytes());
+    auto& c = makeChecker();
+
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::updateAvailable));
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::readyToInstall));
+    const auto path = c.getInstallerPath();
+
+    c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (c.getMessageTitle(), "The installer didn't open");
+    EXPECT_EQ (c.getMessageBody(),
+        "The installer's folder could not be opened: xdg-open could not open it (it ended with exit code 4). It is "
+        "saved at "
+            + path + " -- you can open it from there, or get it from the download page.");
+    EXPECT_TRUE (juce::File (path).existsAsFile());
+}
+
 TEST_F (UpdateCheckerFlow, AnInstallerThatDoesNotMatchTheListIsDeleted)
 {
     const auto listed = installerBytes();
