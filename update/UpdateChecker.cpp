@@ -133,13 +133,16 @@ void UpdateChecker::checkNow()
                   product = productKey,
                   parsed = *current] (Job& j)
         {
-            auto got = j.connection.get (address, listCap);
+            // An address that would be refused anyway is never asked.
+            Connection::Got got;
+
+            if (urlAllowedForManifest (address, allowLocal))
+                got = j.connection.get (address, listCap);
+            else
+                got.error = "the update address is not https";
 
             if (j.connection.isCancelled())
                 return;
-
-            if (! urlAllowedForManifest (address, allowLocal))
-                got.error = "the update address is not https";
 
             if (got.status != 200 || got.error.isNotEmpty())
             {

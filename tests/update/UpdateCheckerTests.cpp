@@ -192,6 +192,21 @@ TEST_F (UpdateCheckerFlow, ListsAndServersThatFailEndWithTheirSentence)
     }
 }
 
+TEST_F (UpdateCheckerFlow, AListAddressThatIsNotHttpsIsNeverAsked)
+{
+    publish ("1.1.0", installerBytes());
+    auto s = service();
+    s.allowLocal = false;
+    checker = std::make_unique<Checker> ("Keelmark", "1.0.0", host, nullptr, s);
+
+    checker->checkNow();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_EQ (checker->getMessageBody(),
+        "No answer from the update server (the update address is not https). Check your internet connection and try "
+        "again, or get the latest version from the download page.");
+    EXPECT_EQ (server->requests(), 0);
+}
+
 TEST_F (UpdateCheckerFlow, AVersionTextOfLettersNeedsNoNetwork)
 {
     publish ("1.1.0", installerBytes());
