@@ -57,7 +57,10 @@ public:
     void setInstaller (const juce::MemoryBlock& bytes, int status = 200, juce::int64 announced = -1, bool stall = false)
     {
         const std::lock_guard<std::mutex> l (mutex);
-        installer = bytes;
+        // The framework copies even an empty block with memcpy, which the sanitizer build reports.
+        installer.reset();
+        if (bytes.getSize() > 0)
+            installer = bytes;
         installerStatus = status;
         installerAnnounced = announced;
         installerStall = stall;

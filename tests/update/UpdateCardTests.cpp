@@ -288,7 +288,7 @@ TEST_F (UpdateCard, Screenshots)
         for (auto scale : { 1.0f, 2.0f })
         {
             const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
-            const auto file = screenshotFolder().getChildFile ("update-card-state" + juce::String (state) + "-" + juce::String (scale, 0) + "x.png");
+            const auto file = screenshotFolder().getChildFile ("update-card-state" + juce::String (state) + "@" + juce::String (scale, 0) + "x.png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             ASSERT_TRUE (out.openedOk());
