@@ -14,6 +14,34 @@ TEST (InstallerFileName, NamesTheFileForEachPlatform)
     EXPECT_EQ (installerFileName ("Keelmark", *Version::parse ("1.1.0"), "linux-x64"), "Keelmark-1.1.0-linux-x64.tar.gz");
 }
 
+TEST (InstallerMatches, OnlyTheListedSizeAndChecksum)
+{
+    const auto folder = juce::File::createTempFile ("match");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("k.tar.gz");
+    ASSERT_TRUE (file.replaceWithText ("abc"));
+
+    Installer listed;
+    listed.size = 3;
+    listed.sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+    EXPECT_TRUE (installerMatches (file, listed));
+    EXPECT_FALSE (installerMatches (file, listed, []
+        { return true; }));
+
+    auto wrongSize = listed;
+    wrongSize.size = 4;
+    EXPECT_FALSE (installerMatches (file, wrongSize));
+
+    // Swapped after the first check: same size, other bytes.
+    ASSERT_TRUE (file.replaceWithText ("abd"));
+    EXPECT_FALSE (installerMatches (file, listed));
+
+    file.deleteFile();
+    EXPECT_FALSE (installerMatches (file, listed));
+    folder.deleteRecursively();
+}
+
 TEST (ThisOsVersion, ReadsTheLastWordThatStartsWithADigit)
 {
     const std::vector<std::pair<const char*, const char*>> cases {
