@@ -17,7 +17,8 @@ LoopbackServer::Reply replyOf (const juce::MemoryBlock& body, int status = 200)
 {
     LoopbackServer::Reply r;
     r.status = status;
-    r.body = body;
+    if (! body.isEmpty()) // the framework's copy of an empty block hands memcpy a null pointer
+        r.body = body;
     return r;
 }
 
@@ -70,7 +71,8 @@ TEST (ConnectionGet, ReportsStatusesAndFollowsNoRedirect)
         EXPECT_EQ (got.body.getSize(), c.error.isEmpty() ? 10u : 0u);
     }
 
-    // The redirect was answered, never followed.
+    // The redirect was answered, never followed (a followed one would also have given 200 above).
+    ASSERT_TRUE (server.waitForRequests (3));
     EXPECT_EQ (server.requests(), 3);
 }
 
