@@ -1,11 +1,10 @@
+#include "AsOrdinaryUser.h"
 #include "FileHash.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using orvane::update::sha256Of;
 
@@ -75,22 +74,8 @@ TEST_F (FileHash, GivesNothingForAFileTheUserCannotRead)
     ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0), 0);
     ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
 
-    // An administrator reads everything, so the check runs as an ordinary user in a child process.
-    const auto pid = ::fork();
-    ASSERT_GE (pid, 0);
-
-    if (pid == 0)
-    {
-        if (::geteuid() == 0 && (::setgid (65534) != 0 || ::setuid (65534) != 0))
-            ::_exit (2);
-        ::_exit (sha256Of (f).isEmpty() ? 0 : 1);
-    }
-
-    int status = -1;
-    for (int waited = 0; waited < 30000 && ::waitpid (pid, &status, WNOHANG) == 0; waited += 10)
-        juce::Thread::sleep (10);
-
-    ASSERT_TRUE (WIFEXITED (status)) << "the child did not end";
-    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_EQ (checkAsOrdinaryUser ([&]
+                   { return sha256Of (f).isEmpty(); }),
+        0);
 }
 } // namespace
