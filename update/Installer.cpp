@@ -1,5 +1,6 @@
 #include "Installer.h"
 
+#include "FileHash.h"
 #include "Launcher.h"
 
 namespace orvane::update
@@ -15,6 +16,14 @@ juce::String installerFileName (const juce::String& product, const Version& vers
         return stem + "-" + platform + ".tar.gz";
 
     return stem + "-Setup.exe";
+}
+
+bool installerMatches (const juce::File& file, const Installer& listed, const std::function<bool()>& shouldStop)
+{
+    if (! file.existsAsFile() || file.getSize() != listed.size || listed.sha256.isEmpty())
+        return false;
+
+    return sha256Of (file, shouldStop) == listed.sha256.toLowerCase();
 }
 
 juce::String launchInstaller (const juce::File& file)

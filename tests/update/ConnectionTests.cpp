@@ -1,3 +1,4 @@
+#include "AsOrdinaryUser.h"
 #include "Connection.h"
 #include "LoopbackServer.h"
 
@@ -5,6 +6,7 @@
 
 #include <future>
 #include <juce_cryptography/juce_cryptography.h>
+#include <sys/stat.h>
 
 using orvane::update::Connection;
 
@@ -17,7 +19,8 @@ LoopbackServer::Reply replyOf (const juce::MemoryBlock& body, int status = 200)
 {
     LoopbackServer::Reply r;
     r.status = status;
-    r.body = body;
+    if (! body.isEmpty()) // the framework's copy of an empty block hands memcpy a null pointer
+        r.body = body;
     return r;
 }
 
@@ -70,7 +73,8 @@ TEST (ConnectionGet, ReportsStatusesAndFollowsNoRedirect)
         EXPECT_EQ (got.body.getSize(), c.error.isEmpty() ? 10u : 0u);
     }
 
-    // The redirect was answered, never followed.
+    // The redirect was answered, never followed (a followed one would also have given 200 above).
+    ASSERT_TRUE (server.waitForRequests (3));
     EXPECT_EQ (server.requests(), 3);
 }
 
@@ -259,6 +263,25 @@ TEST_F (DownloadTarget, ReportsAMissingOrUnusableFolder)
 
     EXPECT_FALSE (missing.exists());
     EXPECT_EQ (notAFolder.loadFileAsString(), "x");
+}
+
+TEST_F (DownloadTarget, ReportsAFolderTheUserCannotWriteTo)
+{
+    LoopbackServer server ([] (const juce::String&)
+        { return replyOf (LoopbackServer::pattern (10)); });
+
+    const auto locked = folder.getChildFile ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0555), 0);
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+
+    EXPECT_EQ (checkAsOrdinaryUser ([&]
+                   {
+                       Connection connection;
+                       const auto got = connection.download (server.url ("/k"), locked.getChildFile ("k.tar.gz"), 10, {});
+                       return got.error == "could not write to " + locked.getFullPathName(); }),
+        0);
+    EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F (DownloadTarget, ReplacesAFileOrLinkInItsPlaceWithoutWritingThroughIt)
