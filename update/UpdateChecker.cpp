@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "DownloadFolder.h"
-#include "FileHash.h"
 #include "Installer.h"
 #include "Launcher.h"
 #include "OsVersion.h"
@@ -331,15 +330,8 @@ void UpdateChecker::openInstaller()
 
     startJob ([this, path, wanted] (Job& j)
         {
-            const juce::File file (path);
-            auto ok = juce::File::isAbsolutePath (path) && file.existsAsFile() && ! file.isSymbolicLink()
-                      && file.getSize() == wanted.size;
-
-            if (ok)
-            {
-                const auto hash = sha256Of (file, [&j] { return j.threadShouldExit(); });
-                ok = hash.isNotEmpty() && hash == wanted.sha256.toLowerCase();
-            }
+            const auto ok = juce::File::isAbsolutePath (path)
+                             && installerMatches (juce::File (path), wanted, [&j] { return j.threadShouldExit(); });
 
             if (j.threadShouldExit())
                 return;
