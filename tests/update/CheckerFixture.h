@@ -91,7 +91,8 @@ public:
         else if (path.startsWith ("/Keelmark"))
         {
             r.status = installerStatus;
-            r.body = installer;
+            if (installer.getSize() > 0)
+                r.body = installer;
             r.announcedLength = installerAnnounced;
             r.stall = installerStall;
         }
