@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <RoomKnob.h>
 #include <UndoHistory.h>
