@@ -1,6 +1,7 @@
 #include "FootKey.h"
 
 #include "KeyText.h"
+#include "MenuClick.h"
 
 namespace dovakit
 {
@@ -34,12 +35,8 @@ tindra::Layout FootKey::checkLayout() const
 void FootKey::mouseDown (const juce::MouseEvent& e)
 {
     // The menu click must never press the key: it would toggle the parameter behind it.
-    if (e.mods.isPopupMenu())
-    {
-        if (onRightClick)
-            onRightClick();
+    if (tindra::takeMenuClick (e, onRightClick))
         return;
-    }
 
     juce::Button::mouseDown (e);
 }

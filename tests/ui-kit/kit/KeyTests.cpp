@@ -22,7 +22,8 @@ const tindrakit::Inks& ink = tindrakit::inks();
 const juce::Colour accent = tindra::palette().accent;
 const juce::Colour darkAccent { 0xff2050a0 };
 const juce::Colour ground { 0xff202830 };
-const juce::Colour pearlInk { 0xff24262c };
+/** The ink of a pearl key that is off (captions, icons): dark on the light face. */
+const juce::Colour pearlKeyInk { 0xff24262c };
 
 State with (bool hover, bool down, bool disabled)
 {
@@ -31,12 +32,6 @@ State with (bool hover, bool down, bool disabled)
     s.down = down;
     s.disabled = disabled;
     return s;
-}
-
-juce::MouseEvent press (juce::Component& c, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 10.0f, 10.0f }, now, 1, false };
 }
 
 /** A key drawn straight with the painter into a w x h area at (0, 0). */
@@ -104,12 +99,12 @@ TEST (KeyDraw, Inks)
         { Finish::outline, false, {}, accent, ink.light.withAlpha (0.86f) },
         { Finish::glass, true, {}, accent, juce::Colours::white },
         { Finish::glass, false, {}, accent, ink.light.withAlpha (0.92f) },
-        { Finish::pearl, false, off, accent, pearlInk.withAlpha (0.45f) },
-        { Finish::pearl, true, off, accent, pearlInk.withAlpha (0.45f) },
+        { Finish::pearl, false, off, accent, pearlKeyInk.withAlpha (0.45f) },
+        { Finish::pearl, true, off, accent, pearlKeyInk.withAlpha (0.45f) },
         { Finish::pearl, true, {}, accent, juce::Colour (0xff15171b) },
         { Finish::pearl, true, {}, darkAccent, juce::Colours::white },
-        { Finish::pearl, false, hover, accent, pearlInk },
-        { Finish::pearl, false, {}, accent, pearlInk },
+        { Finish::pearl, false, hover, accent, pearlKeyInk },
+        { Finish::pearl, false, {}, accent, pearlKeyInk },
         { Finish::window, true, {}, accent, Draw::accentOnWhite (accent) },
         { Finish::window, false, {}, accent, ink.light.withAlpha (0.92f) },
         { Finish::window, false, off, accent, ink.muted },
@@ -202,16 +197,16 @@ TEST (KeyDraw, IconAndCaptionStackFromFortyAndSitSideBySideBelow)
     for (float scale : { 1.0f, 2.0f })
     {
         const auto stacked = drawKey (160.0f, 40.0f, scale, Finish::pearl, "A", false, {}, accent, Icon::play, false);
-        EXPECT_TRUE (kittest::near (kittest::at (stacked, scale, 80.0f, 0.38f * 40.0f), pearlInk, 8)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (stacked, scale, 80.0f, 0.38f * 40.0f), pearlKeyInk, 8)) << scale;
 
         const auto inlineKey = drawKey (160.0f, 39.0f, scale, Finish::pearl, "A", false, {}, accent, Icon::play, false);
         const auto column = 0.9f * 39.0f;
-        EXPECT_TRUE (kittest::near (kittest::at (inlineKey, scale, column / 2.0f + 0.12f * 39.0f, 19.5f), pearlInk, 8)) << scale;
-        EXPECT_FALSE (kittest::near (kittest::at (inlineKey, scale, 80.0f, 0.38f * 39.0f), pearlInk, 60)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (inlineKey, scale, column / 2.0f + 0.12f * 39.0f, 19.5f), pearlKeyInk, 8)) << scale;
+        EXPECT_FALSE (kittest::near (kittest::at (inlineKey, scale, 80.0f, 0.38f * 39.0f), pearlKeyInk, 60)) << scale;
 
         // An icon alone sits in the middle of the key.
         const auto iconOnly = drawKey (60.0f, 30.0f, scale, Finish::pearl, "", false, {}, accent, Icon::stop, false);
-        EXPECT_TRUE (kittest::near (kittest::at (iconOnly, scale, 30.0f, 15.0f), pearlInk, 8)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (iconOnly, scale, 30.0f, 15.0f), pearlKeyInk, 8)) << scale;
     }
 }
 
@@ -371,15 +366,15 @@ TEST (FootKey, RightClickCallsBackAndNeverToggles)
     { ++clicks; };
 
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    key.mouseDown (press (key, right));
-    static_cast<juce::Component&> (key).mouseUp (press (key, {}));
+    key.mouseDown (kittest::mouseEvent (key, { 10.0f, 10.0f }, right));
+    static_cast<juce::Component&> (key).mouseUp (kittest::mouseEvent (key, { 10.0f, 10.0f }));
     EXPECT_EQ (calls, 1);
     EXPECT_FALSE (key.getToggleState());
     EXPECT_EQ (clicks, 0);
 
     key.onRightClick = nullptr;
-    key.mouseDown (press (key, right));
-    static_cast<juce::Component&> (key).mouseUp (press (key, {}));
+    key.mouseDown (kittest::mouseEvent (key, { 10.0f, 10.0f }, right));
+    static_cast<juce::Component&> (key).mouseUp (kittest::mouseEvent (key, { 10.0f, 10.0f }));
     EXPECT_FALSE (key.getToggleState());
     EXPECT_EQ (clicks, 0);
 }
