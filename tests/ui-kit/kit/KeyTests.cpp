@@ -326,16 +326,18 @@ TEST (FootKey, CheckLayoutWithAndWithoutLamp)
         float height;
     };
 
-    // An 84 x 32 key: painted area (0.5, 1, 83, 30); with the lamp, 27 off the left and 10.5 off the right.
+    // An 84 x 32 key, 4 units in from its bounds: painted area (4.5, 5, 83, 30); with the lamp, 27 off
+    // the left and 10.5 off the right.
     const Case cases[] = {
-        { true, { 27.5f, 1.0f, 45.5f, 30.0f }, 12.0f },
-        { false, { 0.5f, 1.0f, 83.0f, 30.0f }, 12.0f },
+        { true, { 31.5f, 5.0f, 45.5f, 30.0f }, 12.0f },
+        { false, { 4.5f, 5.0f, 83.0f, 30.0f }, 12.0f },
     };
 
     for (auto& c : cases)
     {
         dovakit::FootKey key (kittest::kitFonts(), Finish::pearl, "Sum", "SUM", accent, c.lamp);
-        key.setBounds (400, 560, 84, 32);
+        key.setBounds (dovakit::FootKey::boundsFor ({ 400, 560, 84, 32 }));
+        EXPECT_EQ (key.getBounds(), juce::Rectangle<int> (396, 556, 92, 40));
         const auto l = key.checkLayout();
 
         ASSERT_EQ (l.texts.size(), 1u);
@@ -344,14 +346,66 @@ TEST (FootKey, CheckLayoutWithAndWithoutLamp)
         EXPECT_FLOAT_EQ (l.texts[0].font.getHeight(), c.height);
         EXPECT_TRUE (l.texts[0].flag);
         ASSERT_EQ (l.shapes.size(), 1u);
-        EXPECT_EQ (l.shapes[0].area, juce::Rectangle<float> (0.0f, 0.0f, 84.0f, 32.0f));
+        EXPECT_EQ (l.shapes[0].area, juce::Rectangle<float> (4.0f, 4.0f, 84.0f, 32.0f));
         EXPECT_EQ (l.shapes[0].kind, 0);
     }
 
     // A short key takes the 9-unit floor.
     dovakit::FootKey small (kittest::kitFonts(), Finish::pearl, "Null", "NULL", accent, false);
-    small.setBounds (0, 0, 60, 18);
+    small.setBounds (dovakit::FootKey::boundsFor ({ 0, 0, 60, 18 }));
     EXPECT_FLOAT_EQ (small.checkLayout().texts[0].font.getHeight(), 9.0f);
+}
+
+// A lit foot key glows 2.5 units around its body; cut at its rectangle the glow would be a hard rim.
+// The room around the rectangle is for painting only: the mouse still meets the rectangle alone.
+TEST (FootKey, GlowShowsAroundTheRectangleThatAloneTakesTheMouse)
+{
+    const juce::Rectangle<int> box (60, 16, 80, 28);
+    juce::Component parent;
+    parent.setBounds (0, 0, 200, 60);
+    parent.setVisible (true);
+    dovakit::FootKey key (kittest::kitFonts(), Finish::pearl, "Sum", "SUM", accent, true);
+    key.setBounds (dovakit::FootKey::boundsFor (box));
+    parent.addAndMakeVisible (key);
+
+    EXPECT_EQ (parent.getComponentAt (box.getX(), box.getCentreY()), &key);
+    EXPECT_EQ (parent.getComponentAt (box.getRight() - 1, box.getBottom() - 1), &key);
+    EXPECT_EQ (parent.getComponentAt (box.getX() - 1, box.getCentreY()), &parent);
+    EXPECT_EQ (parent.getComponentAt (box.getCentreX(), box.getBottom()), &parent);
+
+    key.setToggleState (true, juce::dontSendNotification);
+    for (float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        const auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, scale);
+
+        // Left of the rectangle, inside the glow: the accent, half transparent.
+        const auto glow = kittest::at (image, scale, (float) box.getX() - 1.0f, (float) box.getCentreY());
+        EXPECT_GT (glow.getAlpha(), 40) << scale;
+        EXPECT_LT (glow.getAlpha(), 200) << scale;
+        EXPECT_LT (std::abs (glow.getHue() - accent.getHue()), 0.05f) << scale;
+    }
+
+    // The room is enough: the lit key, even pressed, looks exactly as the painter draws it unclipped.
+    State pressed;
+    pressed.down = true;
+    key.setState (juce::Button::buttonDown);
+    for (float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        const auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, scale);
+        const auto unclipped = kittest::paint (parent.getWidth(), parent.getHeight(), scale, juce::Colours::transparentBlack, [&] (juce::Graphics& g)
+            { Draw::button (g, kittest::kitFonts(), Finish::pearl, tindrakit::Key::paintedArea (box), "SUM", true, pressed, accent, Icon::none, true); });
+
+        // Premultiplied, so that the faint rim of the glow compares by what it adds to the picture; the
+        // tolerance absorbs the caption's sub-pixel placement, a clipped glow misses whole rows.
+        const auto premultiplied = [] (juce::Colour c)
+        { return juce::Colour (c.getPixelARGB().getInARGBMaskOrder()); };
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (! kittest::near (premultiplied (image.getPixelAt (x, y)), premultiplied (unclipped.getPixelAt (x, y)), 6))
+                    ++differing;
+        EXPECT_EQ (differing, 0) << scale;
+    }
 }
 
 TEST (FootKey, RightClickCallsBackAndNeverToggles)
