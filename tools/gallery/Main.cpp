@@ -33,6 +33,7 @@ int main (int argc, char** argv)
     sheets.push_back (pages::sceneWindow (fonts));
     sheets.push_back (pages::sceneTiles (fonts));
     sheets.push_back (pages::logoSteps (fonts));
+    sheets.push_back (pages::logoCloseUp (fonts));
     sheets.push_back (pages::meterCards (fonts));
 
     const tindrakit::KitFonts kitFonts { fonts.regular, fonts.bold };

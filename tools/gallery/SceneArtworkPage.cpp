@@ -90,6 +90,17 @@ std::unique_ptr<GallerySheet> logoSteps (const tindra::Fonts& fonts)
     return sheet;
 }
 
+std::unique_ptr<GallerySheet> logoCloseUp (const tindra::Fonts& fonts)
+{
+    const auto w = SceneGeometry::logoLeaf.getWidth(), h = SceneGeometry::logoLeaf.getHeight();
+    auto sheet = std::make_unique<GallerySheet> (fonts, "logo-closeup", w + 40, h + 40, tindra::palette().canvas);
+    sheet->scales = { 2.0f, 4.0f };
+
+    auto& excerpt = sheet->add (std::make_unique<CanvasExcerpt> (SceneGeometry::logoLeaf), { 20, 12, w, h }, "glow step 0");
+    excerpt.place (std::make_unique<motion::LogoView> (excerpt.art, fonts, "Keelmark"), SceneGeometry::logoLeaf);
+    return sheet;
+}
+
 std::unique_ptr<GallerySheet> meterCards (const tindra::Fonts& fonts)
 {
     struct Case
