@@ -38,6 +38,7 @@ int main (int argc, char** argv)
 
     const tindrakit::KitFonts kitFonts { fonts.regular, fonts.bold };
     sheets.push_back (pages::kitKeys (fonts, kitFonts));
+    sheets.push_back (pages::footKeys (fonts, kitFonts));
     for (int finish = 0; finish <= 5; ++finish)
         sheets.push_back (pages::kitKnobs (fonts, kitFonts, (tindrakit::Finish) finish));
 

@@ -21,5 +21,6 @@ std::unique_ptr<GallerySheet> logoSteps (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> logoCloseUp (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> meterCards (const tindra::Fonts&);
 std::unique_ptr<GallerySheet> kitKeys (const tindra::Fonts&, const tindrakit::KitFonts&);
+std::unique_ptr<GallerySheet> footKeys (const tindra::Fonts&, const tindrakit::KitFonts&);
 std::unique_ptr<GallerySheet> kitKnobs (const tindra::Fonts&, const tindrakit::KitFonts&, tindrakit::Finish);
 } // namespace pages
