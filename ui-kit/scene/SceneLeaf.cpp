@@ -128,8 +128,28 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
     for (auto& lamp : lamps)
         sources.push_back (std::make_unique<juce::Image::BitmapData> (lamp.image, juce::Image::BitmapData::readOnly));
 
+    // Each light fades in over two design units from the edges of the area it lights, where it meets
+    // unlit background; tiles that share a light meet without a seam. The fade at a pixel is the
+    // smaller of its row's and its column's, so the columns' are worked out once.
+    const auto fade = [s] (int distance)
+    { return juce::jlimit (0.0f, 1.0f, (float) distance / (2.0f * s)); };
+
+    std::vector<std::vector<float>> columnFades;
+    for (auto& lamp : lamps)
+    {
+        std::vector<float> fades ((size_t) w);
+        for (int k = 0; k < w; ++k)
+            fades[(size_t) k] = fade (juce::jmin (k - lamp.lit.getX(), lamp.lit.getRight() - 1 - k));
+        columnFades.push_back (std::move (fades));
+    }
+
+    std::vector<float> rowFades (lamps.size());
+
     for (int j = 0; j < h; ++j)
     {
+        for (size_t i = 0; i < lamps.size(); ++i)
+            rowFades[i] = fade (juce::jmin (j - lamps[i].lit.getY(), lamps[i].lit.getBottom() - 1 - j));
+
         for (int k = 0; k < w; ++k)
         {
             const auto before = read (target, k, j);
@@ -141,12 +161,7 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
                 if (x < 0 || y < 0 || x >= sources[i]->width || y >= sources[i]->height)
                     continue;
 
-                // Each light fades in over two design units from the edges of the area it lights, where
-                // it meets unlit background; tiles that share a light meet without a seam.
-                const auto& lit = lamps[i].lit;
-                const auto e = juce::jmin (j - lit.getY(), lit.getBottom() - 1 - j, k - lit.getX(), lit.getRight() - 1 - k);
-                const auto feather = juce::jlimit (0.0f, 1.0f, (float) e / (2.0f * s));
-
+                const auto feather = juce::jmin (rowFades[i], columnFades[i][(size_t) k]);
                 const auto light = read (*sources[i], x, y);
                 const auto weight = feather * lamps[i].amount;
                 r = screen (r, light.r, weight);
