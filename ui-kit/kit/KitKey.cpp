@@ -30,7 +30,8 @@ juce::Rectangle<int> Key::keyArea() const
 
 bool Key::hitTest (int x, int y)
 {
-    return keyArea().contains (x, y);
+    // The base keeps its answer for a key told to ignore clicks.
+    return keyArea().contains (x, y) && juce::Button::hitTest (x, y);
 }
 
 void Key::paintButton (juce::Graphics& g, bool highlighted, bool down)

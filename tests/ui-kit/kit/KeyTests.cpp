@@ -372,6 +372,9 @@ TEST (FootKey, GlowShowsAroundTheRectangleThatAloneTakesTheMouse)
     EXPECT_EQ (parent.getComponentAt (box.getRight() - 1, box.getBottom() - 1), &key);
     EXPECT_EQ (parent.getComponentAt (box.getX() - 1, box.getCentreY()), &parent);
     EXPECT_EQ (parent.getComponentAt (box.getCentreX(), box.getBottom()), &parent);
+    key.setInterceptsMouseClicks (false, false);
+    EXPECT_EQ (parent.getComponentAt (box.getX(), box.getCentreY()), &parent) << "a key told to ignore clicks still does";
+    key.setInterceptsMouseClicks (true, true);
 
     key.setToggleState (true, juce::dontSendNotification);
     for (float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
