@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> plugin;
     };
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
-    {
-        juce::Random random (seed);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    }
+    using testaudio::fillNoise;
 }
 
 TEST (HostScan, IdentityOfTheBundle)
