@@ -14,12 +14,12 @@ constexpr double corrFloorPerFrame = 1.024e-6;
 constexpr float defaultCenterHz = 120.0f;
 
 /** Far above any real signal (+300 dBFS), yet low enough that nothing in the chain can overflow:
-        a finite sample near the float limit would otherwise turn the filter and interpolator state
-        infinite and silence the track until the next reset. */
+    a finite sample near the float limit would otherwise turn the filter and interpolator state
+    infinite and silence the track until the next reset. */
 constexpr float largestChainInput = 1.0e15f;
 
 /** Settings arrive from restored states, compare slots and host text: a NaN would slip through
-        every clamp and reach the delay line's index arithmetic, so it counts as the default. */
+    every clamp and reach the delay line's index arithmetic, so it counts as the default. */
 float finiteOr (float value, float fallback) noexcept
 {
     return std::isfinite (value) ? value : fallback;
@@ -154,8 +154,6 @@ void PhaseEngine::process (juce::AudioBuffer<float>& buffer,
     }
 }
 
-/** Control values per sample for a stretch of up to `length` samples of a chunk. None of it
-    depends on the signal, so it is worked out ahead of the per-sample passes. */
 /** What the controls do to each sample of a stretch of a chunk. None of it depends on the signal,
     so it is worked out before the signal passes, and a stretch where nothing moves is marked steady. */
 struct PhaseEngine::Plan
@@ -620,6 +618,22 @@ void PhaseEngine::publishReferenceState (const ChunkReference& ref, float chunkR
 
 void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
 {
+    // At rest the weight is its target for every sample: fully processed or fully bypassed.
+    if (! wet.isSmoothing() && (wet.getTargetValue() >= 1.0f || wet.getTargetValue() <= 0.0f))
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* out = channelData[c];
+
+            if (wet.getTargetValue() >= 1.0f)
+                std::transform (out, out + n, out, cleaned);
+            else
+                juce::FloatVectorOperations::copy (out, dry.getReadPointer (c), n);
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto w = wet.getNextValue();
