@@ -217,8 +217,9 @@ TEST_F (Hosted, ARestoredMappingLetsAControllerMoveItsParameter)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
     plugin->processBlock (buffer, midi);
 
-    // The plug-in applies controller values on its message thread's next timer tick.
-    for (int i = 0; i < 20 && param ("trim").getValue() != 1.0f; ++i)
+    // The plug-in applies controller values on its message thread's next timer tick; the bound is
+    // generous so that a slow machine cannot fail the test.
+    for (int i = 0; i < 500 && param ("trim").getValue() != 1.0f; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (param ("trim").getValue(), 1.0f);

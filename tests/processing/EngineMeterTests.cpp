@@ -216,11 +216,16 @@ TEST_F (MeteredEngine, CorrelationIgnoresTheListenBlendAndBypass)
     }
 }
 
-TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationFinite)
+TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationAndCaptureFinite)
 {
     prepare (48000.0, 8192);
     fillSine (track, 48000.0, 997.0, 1.0f);
     fillSine (reference, 48000.0, 997.0, 1.0f);
+
+    // The track starts late enough that its onset's capture holds the huge reference samples.
+    const int onset = 1950;
+    for (int c = 0; c < 2; ++c)
+        track.clear (c, 0, onset);
 
     // Near the float limit on both channels: an unbounded mono sum would be infinite.
     for (int i = 2000; i < 2100; ++i)
@@ -235,6 +240,6 @@ TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationFinite)
 
     HitScope::Trace trace;
     int lastAccepted = 0;
-    if (engine.hitScope.readTrace (trace, lastAccepted))
-        EXPECT_TRUE (std::isfinite (trace.peakRef));
+    ASSERT_TRUE (engine.hitScope.readTrace (trace, lastAccepted)) << "the track's onset is captured";
+    EXPECT_EQ (trace.peakRef, 1.0e15f) << "the reference is bounded before it is captured";
 }

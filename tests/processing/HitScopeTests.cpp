@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace enginetest;
@@ -208,16 +209,20 @@ TEST_F (ScopedEngine, ASteadyToneTriggersOnceUntilItJumps)
 TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
 {
     // A small rate keeps captures coming fast. Each capture fills every field with its own number.
+    // The writer races the reader, except that after every hundredth capture it waits until the
+    // reader has taken it: those captures, the last one among them, must each be accepted, however
+    // the threads are scheduled.
     HitScope scope;
     scope.prepare (1000.0);
     const auto holdoff = (int) scope.getHoldoff(), post = scope.getPostSamples();
+    constexpr int captures = 20000, handOverEvery = 100;
 
-    std::atomic<bool> done { false };
-    std::atomic<int> written { 0 };
+    std::atomic<bool> done { false }, readerStopped { false }, handOverMissed { false };
+    std::atomic<int> readerTook { 0 };
 
     std::thread writer ([&]
         {
-            for (int k = 1; k <= 20000; ++k)
+            for (int k = 1; k <= captures; ++k)
             {
                 const auto mark = (float) k;
                 for (int i = 0; i < holdoff; ++i)
@@ -225,41 +230,60 @@ TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
                 scope.push (1.0f, mark, -mark);
                 for (int i = 0; i < post; ++i)
                     scope.push (0.0f, mark, -mark);
-                written = k;
+
+                if (k % handOverEvery == 0)
+                {
+                    // A generous bound, only so that a broken reader cannot hang the test.
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+                    while (readerTook.load (std::memory_order_acquire) < 2 * k && ! readerStopped.load())
+                    {
+                        if (std::chrono::steady_clock::now() > giveUp)
+                        {
+                            handOverMissed = true;
+                            break;
+                        }
+                        std::this_thread::yield();
+                    }
+                }
             }
             done = true;
         });
 
-    int last = 0, accepted = 0, previous = 0;
+    int last = 0, previous = 0, handedOver = 0;
     HitScope::Trace trace;
+    juce::String fault;
 
-    while (! done.load() || scope.getSequence() != last)
+    while (fault.isEmpty() && (! done.load() || scope.getSequence() != last))
     {
         if (! scope.readTrace (trace, last))
             continue;
 
-        ++accepted;
-        ASSERT_EQ (last % 2, 0);
-        ASSERT_GT (last, previous);
-        previous = last;
-
         const auto mark = trace.maxOut[0];
-        ASSERT_GE (mark, 1.0f);
-        for (int j = 0; j < HitScope::numColumns; ++j)
-        {
-            ASSERT_EQ (trace.minOut[j], mark) << "torn at column " << j;
-            ASSERT_EQ (trace.maxOut[j], mark) << "torn at column " << j;
-            ASSERT_EQ (trace.minRef[j], -mark) << "torn at column " << j;
-            ASSERT_EQ (trace.maxRef[j], -mark) << "torn at column " << j;
-        }
-        ASSERT_EQ (trace.peakOut, mark);
-        ASSERT_EQ (trace.peakRef, mark);
+        if (last % 2 != 0 || last <= previous)
+            fault << "sequence " << last << " after " << previous;
+        else if (mark < 1.0f || (float) (last / 2) != mark)
+            fault << "sequence " << last << " holds capture " << mark;
+
+        for (int j = 0; j < HitScope::numColumns && fault.isEmpty(); ++j)
+            if (trace.minOut[j] != mark || trace.maxOut[j] != mark || trace.minRef[j] != -mark || trace.maxRef[j] != -mark)
+                fault << "torn at column " << j << " of capture " << mark;
+
+        if (fault.isEmpty() && (trace.peakOut != mark || trace.peakRef != mark))
+            fault << "torn peaks in capture " << mark;
+
+        previous = last;
+        if ((last / 2) % handOverEvery == 0)
+            ++handedOver;
+        readerTook.store (last, std::memory_order_release);
     }
 
+    readerStopped = true;
     writer.join();
-    EXPECT_EQ (written.load(), 20000);
-    EXPECT_EQ (last, 2 * 20000) << "the last capture is always taken";
-    EXPECT_GT (accepted, 10);
+
+    ASSERT_TRUE (fault.isEmpty()) << fault;
+    EXPECT_FALSE (handOverMissed.load()) << "the reader never took a capture it was waited for";
+    EXPECT_EQ (handedOver, captures / handOverEvery) << "every capture handed over is accepted";
+    EXPECT_EQ (last, 2 * captures) << "the last capture is always taken";
 }
 
 TEST (HitScopeSequence, SurvivesResetsAndNeverGoesBack)

@@ -85,11 +85,26 @@ TEST (EngineIdentity, UnpreparedAndEmptyBuffersPassUntouched)
     engine.process (buffer, nullptr, PhaseEngine::ReferenceBus::none, s);
     EXPECT_TRUE (identical (buffer, original, 2));
 
+    // A buffer without samples or channels changes nothing: no meter moves and the first real
+    // block still starts settled at its settings.
     engine.prepare (48000.0, 512, 2);
     juce::AudioBuffer<float> empty (2, 0);
     engine.process (empty, nullptr, PhaseEngine::ReferenceBus::none, s);
     juce::AudioBuffer<float> noChannels (0, 64);
-    engine.process (noChannels, nullptr, PhaseEngine::ReferenceBus::none, s);
+    engine.process (noChannels, &buffer, PhaseEngine::ReferenceBus::sidechain, s);
+
+    EXPECT_EQ (empty.getNumSamples(), 0);
+    EXPECT_EQ (noChannels.getNumChannels(), 0);
+    EXPECT_EQ (engine.meters.inPeak[0].load(), 0.0f);
+    EXPECT_EQ (engine.meters.refPeak.load(), 0.0f);
+    EXPECT_EQ (engine.meters.sidechainState.load(), (int) PhaseEngine::SidechainState::notConnected);
+
+    auto processed = original;
+    engine.process (processed, nullptr, PhaseEngine::ReferenceBus::none, s);
+    const auto gain = -std::pow (10.0f, -12.0f * 0.05f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < processed.getNumSamples(); ++i)
+            ASSERT_EQ (processed.getSample (c, i), original.getSample (c, i) * gain) << "channel " << c << " sample " << i;
 }
 
 TEST (EngineDelay, DelaySamplesLivesOnTheGridAndIsHeldAtTheLargest)
@@ -530,8 +545,8 @@ TEST_F (EngineAt, NonFiniteInputComesOutAsZeroBypassedOrNot)
 
 TEST_F (EngineAt, NonFiniteSettingsCountAsTheirDefaults)
 {
-    // Settings may come from restored states or host text; before this guard a NaN delay reached
-    // the delay line's index arithmetic and crashed the audio thread.
+    // Settings may come from restored states or host text: a NaN delay that reached the delay
+    // line's index arithmetic would read outside the line and bring down the audio thread.
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
 
@@ -674,8 +689,8 @@ TEST_F (EngineAt, HostBlockSizeDoesNotChangeTheResult)
 
 TEST_F (EngineAt, HugeFiniteInputCannotSilenceTheTrack)
 {
-    // Samples near the float limit used to overflow the all-pass and interpolator state into
-    // infinities, after which every output sample was replaced by 0 until the next reset.
+    // Samples near the float limit could overflow the all-pass and interpolator state into
+    // infinities; every later output sample would then be replaced by 0 until the next reset.
     DovaSettings rotatedAndDelayed;
     rotatedAndDelayed.rotateDeg = 90.0f;
     rotatedAndDelayed.delayMs = 0.51f;
