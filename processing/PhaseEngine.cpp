@@ -296,13 +296,13 @@ void PhaseEngine::inputStage (float* const* channelData, int channels, int n)
 
 void PhaseEngine::planStage (Plan& plan, int length, double targetDelay, int requestedMode)
 {
-    auto steady = true;
-    steady = ! fillRamp (polarityGain, plan.polarity, length) && steady;
-    steady = ! fillRamp (trimGain, plan.trim, length) && steady;
-    steady = planTaps (plan, length, targetDelay) && steady;
-    steady = planRotation (plan, length) && steady;
-    plan.steady = steady;
+    const auto polarityMoves = fillRamp (polarityGain, plan.polarity, length);
+    const auto trimMoves = fillRamp (trimGain, plan.trim, length);
+    const auto tapsSettled = planTaps (plan, length, targetDelay);
+    const auto cornerSettled = planRotation (plan, length);
     planListen (plan, length, requestedMode);
+
+    plan.steady = ! polarityMoves && ! trimMoves && tapsSettled && cornerSettled;
 }
 
 bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)

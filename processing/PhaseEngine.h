@@ -127,7 +127,8 @@ private:
         ReferenceBus bus,
         const DovaSettings& settings);
 
-    // The stages of runBlock, in the order the signal meets them.
+    // The stages of runBlock, in the order the signal meets them. planTaps and planRotation
+    // return true when their part of the plan holds still over the whole stretch.
     double setTargets (const DovaSettings& settings);
     void snapToTargets (double targetDelay, int requestedMode);
     void inputStage (float* const* channelData, int channels, int n);
