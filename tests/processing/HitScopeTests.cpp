@@ -9,62 +9,67 @@ using namespace enginetest;
 
 namespace
 {
-    /** The column whose sample range holds window sample k, for a window of n samples. */
-    int columnOf (int k, int n)
+/** The column whose sample range holds window sample k, for a window of n samples. */
+int columnOf (int k, int n)
+{
+    for (int j = 0; j < HitScope::numColumns; ++j)
     {
-        for (int j = 0; j < HitScope::numColumns; ++j)
-        {
-            const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
-            const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
-            if (k >= lo && k < hi)
-                return j;
-        }
-        return -1;
+        const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
+        const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
+        if (k >= lo && k < hi)
+            return j;
+    }
+    return -1;
+}
+
+/** Clicks in the track (and the reference, when given) through an engine at defaults. */
+class ScopedEngine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.prepare (48000.0, 512, 2);
     }
 
-    /** Clicks in the track (and the reference, when given) through an engine at defaults. */
-    class ScopedEngine : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            engine.prepare (48000.0, 512, 2);
-        }
-
-        /** Feeds silence with clicks at the given samples, one sample per block, and returns
+    /** Feeds silence with clicks at the given samples, one sample per block, and returns
             the sample index at which each capture was published. */
-        std::vector<int> feed (int length, std::vector<std::pair<int, float>> clicks, bool withReference)
+    std::vector<int> feed (int length, std::vector<std::pair<int, float>> clicks, bool withReference)
+    {
+        juce::AudioBuffer<float> track (2, length), reference (2, length);
+        track.clear();
+        reference.clear();
+        for (const auto& [at, level] : clicks)
+            for (int c = 0; c < 2; ++c)
+                track.setSample (c, at, level);
+
+        std::vector<int> captures;
+        auto seen = engine.hitScope.getSequence();
+        for (int i = 0; i < length; ++i)
         {
-            juce::AudioBuffer<float> track (2, length), reference (2, length);
-            track.clear();
-            reference.clear();
-            for (const auto& [at, level] : clicks)
-                for (int c = 0; c < 2; ++c)
-                    track.setSample (c, at, level);
-
-            std::vector<int> captures;
-            auto seen = engine.hitScope.getSequence();
-            for (int i = 0; i < length; ++i)
+            run (engine, track, withReference ? &reference : nullptr, always ({}), 1, i, i + 1);
+            const auto now = engine.hitScope.getSequence();
+            if (now != seen)
             {
-                run (engine, track, withReference ? &reference : nullptr, always ({}), 1, i, i + 1);
-                const auto now = engine.hitScope.getSequence();
-                if (now != seen)
-                {
-                    EXPECT_EQ (now, seen + 2);
-                    captures.push_back (i);
-                    seen = now;
-                }
+                EXPECT_EQ (now, seen + 2);
+                captures.push_back (i);
+                seen = now;
             }
-            return captures;
         }
+        return captures;
+    }
 
-        PhaseEngine engine;
-    };
-}
+    PhaseEngine engine;
+};
+} // namespace
 
 TEST (HitScopeSizes, FollowTheRate)
 {
-    const struct { double fs; int pre, post, ring; std::int64_t holdoff; } cases[] = {
+    const struct
+    {
+        double fs;
+        int pre, post, ring;
+        std::int64_t holdoff;
+    } cases[] = {
         { 44100.0, 132, 970, 2048, 5292 },
         { 48000.0, 144, 1056, 2048, 5760 },
         { 96000.0, 288, 2112, 4096, 11520 },
@@ -171,7 +176,13 @@ TEST_F (ScopedEngine, ACaptureIsPublishedPostSamplesAfterTheClick)
 TEST_F (ScopedEngine, HoldOffAndTriggerConditions)
 {
     const int first = 48000;
-    const struct { const char* what; std::vector<std::pair<int, float>> clicks; bool reference; size_t captures; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> clicks;
+        bool reference;
+        size_t captures;
+    } cases[] = {
         { "a second click 50 ms later is held off", { { first, 0.1f }, { first + 2400, 0.1f } }, true, 1 },
         { "a second click 150 ms later triggers", { { first, 0.1f }, { first + 7200, 0.1f } }, true, 2 },
         { "no reference, no capture", { { first, 0.1f } }, false, 0 },
@@ -246,8 +257,7 @@ TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
                     }
                 }
             }
-            done = true;
-        });
+            done = true; });
 
     int last = 0, previous = 0, handedOver = 0;
     HitScope::Trace trace;
