@@ -43,7 +43,7 @@ private:
     std::uint64_t value = 14695981039346656037ull;
 };
 
-constexpr double scriptSeconds = 1.6;
+constexpr double scriptSeconds = 2.4;
 
 /** The settings of the step that holds a sample: each step changes something of the one before,
         so every control moves, ramps overlap, and the listen modes and bypass come and go. */
@@ -104,10 +104,22 @@ DovaSettings scriptedSettings (int sample, double fs)
         s.listenMode = random.nextInt (3);
     }
 
+    // Then a low, steady rotation into a long silence: the all-pass state decays through the
+    // denormal range, where the place at which it is flushed shows in the output.
+    if (sample >= (int) (1.6 * fs))
+    {
+        s = {};
+        s.rotateDeg = 180.0f;
+        s.centerHz = 40.0f;
+        s.delayMs = 1.3f;
+        s.trimDb = 6.0f;
+    }
+
     return s;
 }
 
-/** Sines, noise, clicks after silence, digital silence, low-level tone, non-finite and huge samples. */
+/** Sines, noise, clicks after silence, digital silence, low-level tone, non-finite and huge samples,
+    and a long silence at the end. */
 void fillScript (juce::AudioBuffer<float>& track, juce::AudioBuffer<float>& reference, double fs)
 {
     const auto at = [fs] (double seconds)
@@ -131,7 +143,7 @@ void fillScript (juce::AudioBuffer<float>& track, juce::AudioBuffer<float>& refe
             refL = 0.45f * (float) std::sin (twoPi * 220.0 * t + 0.8);
             refR = 0.3f * (float) std::sin (twoPi * 331.0 * t - 0.5);
         }
-        else if (i < at (0.5) || i >= at (1.3))
+        else if (i < at (0.5) || (i >= at (1.3) && i < at (1.7)))
         {
             l = random.nextFloat() - 0.5f;
             r = random.nextFloat() - 0.5f;
@@ -272,23 +284,23 @@ TEST (EngineDigest, AFixedScriptGivesTheRecordedOutputMetersAndCaptures)
         Digests expected[std::size (shapes)];
     } cases[] = {
         { 44100.0,
-            { { "07e8451511007550", "f958f7b9f31baf34", "2e0609305e71f9d0" },
-                { "b93a011df57e60f9", "31991573d52ff0b3", "c8fae8141190c801" },
-                { "a57b7b031970c73d", "7682e979d5c51e9b", "f5088469191dcb36" },
-                { "6b995ba7080c1d9a", "2c5420a8e85f6c0a", "ac6573a97a4d356b" },
-                { "2f73432f44e943e7", "ff35920e793cc20b", "0cd7e63bab76275e" } } },
+            { { "3e307d67dbae3eb5", "908dbe5c20a865c0", "ead80c871e901bba" },
+                { "6ba176630b31fbce", "afdb8cf4ed37ba72", "cf14240b5eb1cbfb" },
+                { "a91c52a2fbff2e70", "87b122cb8ef3a642", "7191585b4b59b636" },
+                { "1628b1aa86250da2", "237d195c084f530d", "d1e15363b3b9a1cb" },
+                { "fc19f88c363bde88", "a09f68c60cf3f97d", "68b6a4769a5ee3fe" } } },
         { 48000.0,
-            { { "52533b8eac42439b", "95f0e3efaaaee16c", "a758be63f593a626" },
-                { "75111bcf6b7d49df", "4c9af2a639d12e91", "5d9c7fafe455b478" },
-                { "db20140eab2c9b8e", "60fdfe300f092cce", "ec9c158f5fe6170f" },
-                { "f51f945ad5be3b6a", "a5a5218c78f52f59", "34e9cafce5cb6bb0" },
-                { "a0ab063c34151699", "0aa1e400b160c10a", "b22a6bdc796dad74" } } },
+            { { "566464ed038523e8", "cf55e38c55cf239c", "1cb23cad12deaf8c" },
+                { "8bd4ce90a0896caf", "46c1a8ab527528a1", "4dae651f8011e972" },
+                { "d354d1783857c1c5", "0ecaba78b57345f7", "71d19eda33e27ccf" },
+                { "329fbae73060b8e2", "3680e0ace8ea95e0", "93564cd5abc559b8" },
+                { "aaeb3695a3a90c66", "a6a4a2bd443af039", "f88ec925573f9274" } } },
         { 96000.0,
-            { { "1a2b06f99b4e8139", "de91d7fbab0b4786", "95222cf5f1ed1c8c" },
-                { "fea13a5941bd3d22", "2b7d0e525b6b9d9f", "9fcae92d83862c80" },
-                { "c2ac097c663d1e9a", "7ba9979586b7f0b1", "3e7b34f84d0177ff" },
-                { "95eccc3cd8676fdd", "d87be35924a83100", "f0ffd716ddc0c0c0" },
-                { "8b53f3d97ea5817f", "f3aa8c5d14403818", "02f71b5e5711814d" } } },
+            { { "b5801c28f3323042", "e30e75a0b85e0f0c", "39bd910b54b0a9ec" },
+                { "afd453b802b8b70b", "26abf88f7c25585d", "b1c968044a449bea" },
+                { "e103cd5e12fab3c9", "8f82e17edb13f1af", "7627c764c92aaf7f" },
+                { "55a3891545fb0f46", "1b40da7f76c706d9", "e5d099f0b55ef640" },
+                { "d5c800ea1f57f3b0", "8d2ebf814fe86083", "ce5ed90d4766754d" } } },
     };
 
     for (const auto& c : cases)
