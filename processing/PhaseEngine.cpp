@@ -315,6 +315,7 @@ bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)
         std::fill (plan.heardTap, plan.heardTap + length, (std::uint8_t) activeTap);
         // A zero delay skips the interpolator, so defaults stay bit-exact.
         std::fill (plan.tapMix, plan.tapMix + length, taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard);
+        std::fill (plan.fade, plan.fade + length, 0.0f);
         return true;
     }
 
@@ -347,6 +348,7 @@ bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)
         else
         {
             plan.tapMix[i] = taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard;
+            plan.fade[i] = 0.0f;
         }
     }
 
