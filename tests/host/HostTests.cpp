@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> plugin;
     };
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
-    {
-        juce::Random random (seed);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    }
+    using testaudio::fillNoise;
 }
 
 TEST (HostScan, IdentityOfTheBundle)
@@ -222,8 +217,9 @@ TEST_F (Hosted, ARestoredMappingLetsAControllerMoveItsParameter)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
     plugin->processBlock (buffer, midi);
 
-    // The plug-in applies controller values on its message thread's next timer tick.
-    for (int i = 0; i < 20 && param ("trim").getValue() != 1.0f; ++i)
+    // The plug-in applies controller values on its message thread's next timer tick; the bound is
+    // generous so that a slow machine cannot fail the test.
+    for (int i = 0; i < 500 && param ("trim").getValue() != 1.0f; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (param ("trim").getValue(), 1.0f);

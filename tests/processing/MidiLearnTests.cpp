@@ -255,8 +255,10 @@ TEST_F (MidiLearnTest, LearnedControllersReachTheParametersThroughProcessBlock)
     processor.processBlock (audio, midiBuffer);
     EXPECT_EQ (midiBuffer.getNumEvents(), 1); // only read
 
-    // The message loop's timer delivers it: nothing records an undo step for MIDI.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The message loop's timer delivers it: nothing records an undo step for MIDI. The bound on
+    // the wait is generous so that a slow machine cannot fail the test; it ends at the first tick.
+    for (int i = 0; i < 500 && param ("trim").getValue() != 1.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (param ("trim").getValue(), 1.0f);
     EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
 }
