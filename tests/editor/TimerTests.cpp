@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-template <typename Tag>
-struct TindraEditorAccess;
-
 struct TimerTag;
 
 /** The timer's state and the widgets it drives. */
