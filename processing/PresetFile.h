@@ -29,7 +29,7 @@ struct DovaPresetFile
     static juce::File ensureDefaultFolder();
     /** True when the file's extension is the preset extension, ignoring case. */
     static bool hasPresetExtension (const juce::File& file);
-    /** The file with the preset extension, replacing a short plain extension. */
+    /** The file with the preset extension, replacing a short extension made only of letters. */
     static juce::File withExtension (const juce::File& file);
     /** A file name (no extension) proposed for saving the named preset. */
     static juce::String suggestedFileName (const juce::String& presetName);
