@@ -88,6 +88,12 @@ juce::File DovaPresetFile::withExtension (const juce::File& file)
     return file.getSiblingFile (base + extension);
 }
 
+bool DovaPresetFile::replacesAnotherFile (const juce::File& chosen)
+{
+    const auto written = withExtension (chosen);
+    return written != chosen && written.exists();
+}
+
 juce::String DovaPresetFile::suggestedFileName (const juce::String& presetName)
 {
     auto name = presetName.contains (" / ") ? presetName.fromLastOccurrenceOf (" / ", false, false) : presetName;

@@ -31,6 +31,9 @@ struct DovaPresetFile
     static bool hasPresetExtension (const juce::File& file);
     /** The file with the preset extension, replacing a short extension made only of letters. */
     static juce::File withExtension (const juce::File& file);
+    /** True when saving to the chosen file would replace an existing file of another name: the one
+        the preset extension turns the chosen name into, which a save dialog has not asked about. */
+    static bool replacesAnotherFile (const juce::File& chosen);
     /** A file name (no extension) proposed for saving the named preset. */
     static juce::String suggestedFileName (const juce::String& presetName);
 

@@ -195,6 +195,27 @@ TEST_F (PresetFileTest, VersionedNamesSaveAsTwoFiles)
     EXPECT_EQ (juce::parseXML (first.file)->getStringAttribute ("program"), juce::String ("1"));
 }
 
+TEST_F (PresetFileTest, ReplacingAnotherFileIsSeenBeforeSaving)
+{
+    write ("Kick.keelmarkpreset", good);
+    write ("Snare", "a file without the extension");
+
+    const struct { const char* chosen; bool replaces; } cases[] = {
+        { "Kick", true },                 // the extension leads to the existing file
+        { "Kick.keelmarkpreset", false }, // the dialog asked about this one itself
+        { "Kick.KEELMARKPRESET", false },
+        { "Kick.wav", true },
+        { "Kick.v2", false },
+        { "Snare", false },               // nothing of the written name exists
+        { "Tom", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DovaPresetFile::replacesAnotherFile (folder.getChildFile (c.chosen)), c.replaces) << c.chosen;
+
+    EXPECT_FALSE (DovaPresetFile::replacesAnotherFile (juce::File()));
+}
+
 TEST_F (PresetFileTest, SaveRefusals)
 {
     processor.userPresetName = "Before";
