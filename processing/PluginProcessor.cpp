@@ -78,7 +78,11 @@ juce::AudioProcessorParameter* DovaProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* DovaProcessor::createEditor()
 {
-    // The framework's parameter editor lets a host drive every parameter until the window exists.
+    if (editorFactory)
+        return editorFactory (*this);
+
+    // Without the plug-in's window (a processor built outside the plug-in) the framework's
+    // parameter editor still lets a host drive every parameter.
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -499,9 +503,4 @@ bool DovaProcessor::loadUserPresetState (const juce::XmlElement& xml, const juce
     currentProgram = programFrom (tree.getProperty (programProperty).toString(), getNumPrograms());
     userPresetName = name;
     return true;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new DovaProcessor();
 }

@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /** The plug-in instance: buses, parameters and the audio road into the engine. */
 class DovaProcessor : public juce::AudioProcessor
 {
@@ -99,6 +101,10 @@ public:
     MidiLearnManager midiLearn;
     /** The slot in use; written under compareLock, read by the editor. */
     std::atomic<Slot> activeSlot { Slot::A };
+
+    /** Builds the plug-in's window; installed by the plug-in's entry point, which links the editor,
+        so that this library never depends on it. */
+    std::function<juce::AudioProcessorEditor* (DovaProcessor&)> editorFactory;
 
     /** Set by the editor's SUM and NULL keys (ListenMode values); only read here. */
     std::atomic<int> listenMode { static_cast<int> (ListenMode::off) };

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "PluginProcessor.h"
+#include "TindraEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <memory>
+
+/** A HOME of its own for the test's lifetime, so the machine's settings and preset folders are
+    never touched. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("keelmark-editor-home", {}, false))
+    {
+        folder.createDirectory();
+        previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        ::setenv ("HOME", previous.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    /** The settings file the window scale is remembered in. */
+    juce::File settingsFile() const { return folder.getChildFile ("Orvane").getChildFile ("Keelmark.settings"); }
+
+    juce::File folder;
+    juce::String previous;
+};
+
+/** A prepared processor and, on request, a real window on it. */
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor = std::make_unique<DovaProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+    }
+
+    void TearDown() override
+    {
+        // Host order: the window goes before the processor.
+        editor.reset();
+        processor->releaseResources();
+        processor.reset();
+    }
+
+    /** Opens the window (closing one already open). */
+    TindraEditor& open()
+    {
+        editor.reset();
+        editor = std::make_unique<TindraEditor> (*processor);
+        return *editor;
+    }
+
+    /** Runs the message loop for a while so posted calls and timers get their turn. */
+    static void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the message loop until the condition holds, for at most the given time. */
+    template <typename Condition>
+    static bool pumpUntil (Condition condition, int limitMilliseconds = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    /** The parameter of an ID. */
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor->apvts.getParameter (id); }
+
+    TemporaryHome home;
+    std::unique_ptr<DovaProcessor> processor;
+    std::unique_ptr<TindraEditor> editor;
+};
