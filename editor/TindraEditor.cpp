@@ -36,8 +36,8 @@ void TindraEditor::SaveSize::timerCallback()
         callback();
 }
 
-TindraEditor::TindraEditor (DovaProcessor& processor)
-    : juce::AudioProcessorEditor (processor), processorRef (processor)
+TindraEditor::TindraEditor (DovaProcessor& processorToUse)
+    : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse)
 {
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;
@@ -203,8 +203,8 @@ TindraEditor::TindraEditor (DovaProcessor& processor)
     setOpaque (true);
     setResizable (true, false);
     setResizeLimits (720, 450, 1920, 1200);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (1.6);
+    if (auto* limits = getConstrainer())
+        limits->setFixedAspectRatio (1.6);
 
     notices.panelColour = palette.background;
     notices.textColour = palette.text;
@@ -294,7 +294,8 @@ void TindraEditor::resized()
     const auto scale = (float) getWidth() / 960.0f;
     content.setTransform (juce::AffineTransform::scale (scale));
     notices.setBounds (getLocalBounds());
-    lookAndFeel->scale = juce::jlimit (0.75f, 1.5f, scale);
+    if (lookAndFeel != nullptr)
+        lookAndFeel->scale = juce::jlimit (0.75f, 1.5f, scale);
 
     if (saveArmed)
         saveSize.startTimer (500);

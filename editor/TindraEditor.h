@@ -30,6 +30,10 @@
 #include <memory>
 #include <vector>
 
+/** Lets tests reach the window's private parts; each test file specialises it with a tag of its own. */
+template <typename Tag>
+struct TindraEditorAccess;
+
 /** The plug-in's window: a 960 x 600 design canvas scaled to the window, bound to the processor. */
 class TindraEditor : public juce::AudioProcessorEditor,
                      private juce::Timer,
@@ -205,7 +209,6 @@ public:
     void toggleEngage();
 
 private:
-    /** Lets tests reach the window's parts; each test file specialises it with its own tag. */
     template <typename Tag>
     friend struct TindraEditorAccess;
 

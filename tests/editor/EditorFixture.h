@@ -84,6 +84,34 @@ protected:
         return true;
     }
 
+    /** A mouse event on a component at a point of its own, as the framework would deliver it. */
+    static juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, int clicks = 1)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+            p,
+            mods,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &c,
+            &c,
+            now,
+            p,
+            now,
+            clicks,
+            false };
+    }
+
+    /** Clicks a button the way the framework does, and lets its callback run. */
+    static void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pump (50);
+    }
+
     /** The parameter of an ID. */
     juce::RangedAudioParameter& parameter (const char* id) { return *processor->apvts.getParameter (id); }
 
