@@ -1,6 +1,7 @@
 #include "ChooserLauncher.h"
 #include "EditorFixture.h"
 #include "OpenAlerts.h"
+#include "Screenshots.h"
 
 #include "PresetFile.h"
 
@@ -94,6 +95,8 @@ TEST_F (ChooserTest, ASaveAsksBeforeReplacingTheFileTheExtensionLeadsTo)
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0]->getName(), juce::String ("Replace \"Kick\"?"));
     EXPECT_TRUE (alertMessage (*alerts[0]).contains ("\"Kick.keelmarkpreset\" already exists"));
+    EXPECT_EQ (alerts[0]->getNumButtons(), 2);
+    saveScreenshots (*alerts[0], "alert-replace");
     EXPECT_EQ (existing.loadFileAsString(), before);
     closeAlerts (0);
     EXPECT_EQ (existing.loadFileAsString(), before);

@@ -2,6 +2,7 @@
 #include "FakeOpener.h"
 #include "MenuRecords.h"
 #include "OpenAlerts.h"
+#include "Screenshots.h"
 
 #include "PresetFile.h"
 
@@ -216,5 +217,63 @@ TEST_F (EditorMenuTest, TheNoticesItemOpensTheOverlay)
     for (auto* child : e.getChildren())
         overlayShown |= child->isVisible() && dynamic_cast<kestnotices::Overlay*> (child) != nullptr;
     EXPECT_TRUE (overlayShown);
+}
+} // namespace
+
+namespace
+{
+/** The desktop windows that appeared since `before` (menus open as windows of their own). */
+std::vector<juce::Component*> newDesktopWindows (const std::vector<juce::Component*>& before)
+{
+    std::vector<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); std::find (before.begin(), before.end(), c) == before.end())
+            found.push_back (c);
+    return found;
+}
+
+std::vector<juce::Component*> desktopWindows()
+{
+    return newDesktopWindows ({});
+}
+
+TEST_F (EditorMenuTest, MenuAndAlertScreenshots)
+{
+    auto& e = open();
+    DovaPresetFile::save (*processor, DovaPresetFile::defaultFolder().getChildFile ("Kick Fix"));
+    processor->setCurrentProgram (5);
+    e.learnChosen ("trim", 1);
+
+    const auto shoot = [&] (const juce::String& name, std::function<void()> show)
+    {
+        const auto before = desktopWindows();
+        show();
+        std::vector<juce::Component*> windows;
+        ASSERT_TRUE (pumpUntil ([&]
+            {
+                windows = newDesktopWindows (before);
+                return ! windows.empty() && windows.front()->isShowing(); }))
+            << name;
+        EXPECT_EQ (&windows.front()->getLookAndFeel(), &e.getLookAndFeel()) << name;
+        saveScreenshots (*windows.front(), name);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpUntil ([&]
+            { return newDesktopWindows (before).empty(); });
+    };
+
+    shoot ("menu-main", [&]
+        { e.headerKeyClicked ("Menu"); });
+    shoot ("menu-preset-field", [&]
+        { e.showPresetMenu (false, e); });
+    shoot ("menu-settings", [&]
+        { e.headerKeyClicked ("Settings"); });
+    shoot ("menu-learn", [&]
+        { e.showLearnMenu ("trim"); });
+
+    e.loadPresetFile (DovaPresetFile::defaultFolder().getChildFile ("Missing.keelmarkpreset"));
+    const auto alerts = openAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    saveScreenshots (*alerts[0], "alert-not-loaded");
 }
 } // namespace
