@@ -77,12 +77,21 @@ juce::File DovaPresetFile::withExtension (const juce::File& file)
     if (hasPresetExtension (file))
         return file;
 
+    // Only a short run of letters is taken for a file type the user typed ("take.wav"); a suffix
+    // with a digit ("Kick.v2", "Lead take.01") is a version or take number and stays in the name,
+    // so two such presets never end up as the same file.
     const auto ext = file.getFileExtension();
     const auto plain = ext.length() >= 2 && ext.length() <= 16
-                       && ext.substring (1).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                       && ext.substring (1).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const auto base = plain ? file.getFileNameWithoutExtension() : file.getFileName();
 
     return file.getSiblingFile (base + extension);
+}
+
+bool DovaPresetFile::replacesAnotherFile (const juce::File& chosen)
+{
+    const auto written = withExtension (chosen);
+    return written != chosen && written.exists();
 }
 
 juce::String DovaPresetFile::suggestedFileName (const juce::String& presetName)

@@ -52,7 +52,11 @@ TEST (PresetFileNames, WithExtension)
     const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const struct { const char* given; const char* expected; } cases[] = {
         { "take.wav", "take.keelmarkpreset" },
-        { "Lead take.01", "Lead take.keelmarkpreset" },
+        { "Lead take.01", "Lead take.01.keelmarkpreset" }, // a take number is part of the name
+        { "Kick.v2", "Kick.v2.keelmarkpreset" },
+        { "Kick.V10", "Kick.V10.keelmarkpreset" },
+        { "take.mp3", "take.mp3.keelmarkpreset" },
+        { "Kick.", "Kick..keelmarkpreset" },
         { "notes.tar.gz", "notes.tar.keelmarkpreset" },
         { "a.b-c", "a.b-c.keelmarkpreset" },
         { "plain", "plain.keelmarkpreset" },
@@ -175,6 +179,41 @@ TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
     EXPECT_TRUE (processor.apvts.state.getChildWithName ("MIDI_MAPPINGS").isValid()); // the live tree keeps them
 
     EXPECT_TRUE (DovaPresetFile::check (outcome.file, nullptr).ok);
+}
+
+TEST_F (PresetFileTest, VersionedNamesSaveAsTwoFiles)
+{
+    processor.setCurrentProgram (1);
+    const auto first = DovaPresetFile::save (processor, folder.getChildFile ("Kick.v1"));
+    processor.setCurrentProgram (2);
+    const auto second = DovaPresetFile::save (processor, folder.getChildFile ("Kick.v2"));
+
+    ASSERT_TRUE (first.ok && second.ok);
+    EXPECT_NE (first.file, second.file);
+    EXPECT_EQ (second.file, folder.getChildFile ("Kick.v2.keelmarkpreset"));
+    EXPECT_EQ (processor.userPresetName, juce::String ("Kick.v2"));
+    EXPECT_EQ (juce::parseXML (first.file)->getStringAttribute ("program"), juce::String ("1"));
+}
+
+TEST_F (PresetFileTest, ReplacingAnotherFileIsSeenBeforeSaving)
+{
+    write ("Kick.keelmarkpreset", good);
+    write ("Snare", "a file without the extension");
+
+    const struct { const char* chosen; bool replaces; } cases[] = {
+        { "Kick", true },                 // the extension leads to the existing file
+        { "Kick.keelmarkpreset", false }, // the dialog asked about this one itself
+        { "Kick.KEELMARKPRESET", false },
+        { "Kick.wav", true },
+        { "Kick.v2", false },
+        { "Snare", false },               // nothing of the written name exists
+        { "Tom", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DovaPresetFile::replacesAnotherFile (folder.getChildFile (c.chosen)), c.replaces) << c.chosen;
+
+    EXPECT_FALSE (DovaPresetFile::replacesAnotherFile (juce::File()));
 }
 
 TEST_F (PresetFileTest, SaveRefusals)
