@@ -33,11 +33,13 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 struct BenchTag;
 
-/** The timer period the window settled on. */
+/** The timer period the window settled on, its ticks so far and the last capture it took. */
 template <>
 struct TindraEditorAccess<BenchTag>
 {
     static int period (const TindraEditor& e) { return e.isTimerRunning() ? e.getTimerInterval() : 0; }
+    static int ticks (const TindraEditor& e) { return e.tickCount; }
+    static int captures (const TindraEditor& e) { return e.scopeSequence / 2; }
 };
 
 namespace
@@ -196,6 +198,9 @@ void openWindow (benchmark::State& state, Signal signal, float scale, Window win
     // Let the caches fill and, for silence, the timer settle at its idle rate.
     runLoopFor (3000);
 
+    using Access = TindraEditorAccess<BenchTag>;
+    const auto ticks0 = editor != nullptr ? Access::ticks (*editor) : 0;
+    const auto captures0 = editor != nullptr ? Access::captures (*editor) : 0;
     double process = 0.0, audio = 0.0, wall = 0.0;
     for (auto _ : state)
     {
@@ -218,7 +223,10 @@ void openWindow (benchmark::State& state, Signal signal, float scale, Window win
     bare.removeFromDesktop();
     if (editor != nullptr)
     {
-        state.counters["timer_ms"] = TindraEditorAccess<BenchTag>::period (*editor);
+        // Checks that the window really ticked at its rate and took the captures.
+        state.counters["timer_ms"] = Access::period (*editor);
+        state.counters["ticks_per_s"] = (Access::ticks (*editor) - ticks0) / wall;
+        state.counters["captures_per_s"] = (Access::captures (*editor) - captures0) / wall;
         editor->removeFromDesktop();
         editor.reset();
     }
