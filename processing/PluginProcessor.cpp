@@ -209,6 +209,19 @@ void DovaProcessor::resetToDefaults()
     DovaPresets::apply (DovaPresets::all().front(), apvts);
 }
 
+juce::String DovaProcessor::getUserPresetName() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return userPresetName;
+}
+
+void DovaProcessor::setUserPresetName (const juce::String& name)
+{
+    // A host thread choosing a program clears the name under the same lock.
+    const juce::ScopedLock sl (stateLock);
+    userPresetName = name;
+}
+
 juce::String DovaProcessor::presetTag() const
 {
     if (userPresetName.isNotEmpty())

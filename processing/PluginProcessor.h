@@ -11,6 +11,18 @@
 /** The plug-in instance: buses, parameters and the audio road into the engine. */
 class DovaProcessor : public juce::AudioProcessor
 {
+    // First, so that they outlive every member handed them.
+    /** Held by the undo, compare, program and preset operations (message thread, or a host
+        choosing a program) and by a state restore (any host thread); never by the audio thread.
+        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
+        restore holding this lock may be waiting for. */
+    juce::CriticalSection stateLock;
+    /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
+        them on the message thread while a host thread saves or restores. Taken after stateLock. */
+    juce::CriticalSection treeLock;
+
+    juce::String userPresetName;
+
 public:
     /** The A/B compare slots. */
     enum class Slot : int
@@ -80,17 +92,11 @@ public:
     /** True when input bus 1 exists, is enabled and has channels: the reference is in use. */
     bool sidechainConnected() const;
 
-    /** Held by the undo, compare, program and preset operations (message thread, or a host
-        choosing a program) and by a state restore (any host thread); never by the audio thread.
-        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
-        restore holding this lock may be waiting for. */
-    juce::CriticalSection stateLock;
-    /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
-        them on the message thread while a host thread saves or restores. Taken after stateLock. */
-    juce::CriticalSection treeLock;
-
     /** Name of the user preset file last saved or loaded; empty while a factory program is current. */
-    juce::String userPresetName;
+    juce::String getUserPresetName() const;
+    /** Sets the user preset name, under the same lock as the program and preset operations. */
+    void setUserPresetName (const juce::String& name);
+
     juce::AudioProcessorValueTreeState apvts;
     PhaseEngine engine;
     /** Index of the current factory program; the host may read it from any thread. */

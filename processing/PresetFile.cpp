@@ -132,11 +132,7 @@ DovaPresetFile::Outcome DovaPresetFile::save (DovaProcessor& processor, const ju
         return outcome;
     }
 
-    {
-        // A host thread choosing a program clears the name under the same lock.
-        const juce::ScopedLock sl (processor.stateLock);
-        processor.userPresetName = name;
-    }
+    processor.setUserPresetName (name);
 
     outcome.ok = true;
     return outcome;

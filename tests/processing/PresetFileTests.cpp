@@ -155,7 +155,7 @@ TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
     const auto outcome = DovaPresetFile::save (processor, folder.getChildFile ("sub/dir/Bass take.wav"));
     ASSERT_TRUE (outcome.ok) << outcome.message;
     EXPECT_EQ (outcome.file, folder.getChildFile ("sub/dir/Bass take.keelmarkpreset"));
-    EXPECT_EQ (processor.userPresetName, juce::String ("Bass take"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Bass take"));
     EXPECT_EQ (processor.presetTag(), juce::String ("user:Bass take"));
     EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), entries);
 
@@ -179,7 +179,7 @@ TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
 
 TEST_F (PresetFileTest, SaveRefusals)
 {
-    processor.userPresetName = "Before";
+    processor.setUserPresetName ("Before");
 
     auto outcome = DovaPresetFile::save (processor, juce::File());
     EXPECT_FALSE (outcome.ok);
@@ -205,7 +205,7 @@ TEST_F (PresetFileTest, SaveRefusals)
 
     if (! outcome.ok)
     {
-        EXPECT_EQ (processor.userPresetName, juce::String ("Before"));
+        EXPECT_EQ (processor.getUserPresetName(), juce::String ("Before"));
     }
 }
 
@@ -235,13 +235,13 @@ TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
     EXPECT_EQ (real ("trim"), 0.0f);                 // missing: default
     EXPECT_EQ (real ("bypass"), 1.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
-    EXPECT_EQ (processor.userPresetName, juce::String ("Snare take"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Snare take"));
     int cc = 0, ch = 0;
     EXPECT_TRUE (processor.midiLearn.getMappingFor ("delay", cc, ch));
 
     processor.undoHistory.undo();
     EXPECT_EQ (processor.getCurrentProgram(), 10);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     EXPECT_NEAR (real ("trim"), 3.0f, 1.0e-5f);
     EXPECT_NEAR (real ("rotate"), 45.0f, 1.0e-4f);
     EXPECT_NEAR (real ("center"), 300.0f, 1.0e-2f);
@@ -251,7 +251,7 @@ TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
 TEST_F (PresetFileTest, FailedLoadChangesNothing)
 {
     set ("delay", 6.0f);
-    processor.userPresetName = "Kept";
+    processor.setUserPresetName ("Kept");
     const auto before = processor.undoHistory.capture();
 
     for (const auto& text : { juce::String (R"(<Keelmark product="Other"><PARAM id="delay" value="1"/></Keelmark>)"),
@@ -280,5 +280,5 @@ TEST_F (PresetFileTest, SavedPresetLoadsIntoAnotherInstance)
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR (other.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue(), 1.0e-6f) << i;
     EXPECT_EQ (other.getCurrentProgram(), 12);
-    EXPECT_EQ (other.userPresetName, juce::String ("Amp"));
+    EXPECT_EQ (other.getUserPresetName(), juce::String ("Amp"));
 }

@@ -98,13 +98,13 @@ TEST_F (ProgramsTest, OutOfRangeProgramsChangeNothing)
 
 TEST_F (ProgramsTest, InitAtDefaultsWritesNothingButClearsTheUserPresetName)
 {
-    processor.userPresetName = "Mine";
+    processor.setUserPresetName ("Mine");
     ChangeCounter counter (processor);
 
     processor.setCurrentProgram (0);
     EXPECT_EQ (counter.changes, 0);
     EXPECT_EQ (counter.gestures, 0);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     // The checkpoint holds the old tag, so Undo can bring the name back.
     ASSERT_EQ (processor.undoHistory.stacks.undoStack.size(), 1u);
     EXPECT_EQ (processor.undoHistory.stacks.undoStack[0].tag, juce::String ("user:Mine"));
@@ -137,14 +137,14 @@ TEST_F (ProgramsTest, BypassSurvivesProgramsAndReset)
 TEST_F (ProgramsTest, EachProgramChangeIsOneUndoStepThatRestoresTheTag)
 {
     processor.setCurrentProgram (1);
-    processor.userPresetName = "Tuned";
+    processor.setUserPresetName ("Tuned");
     set ("trim", -4.0f);
 
     processor.setCurrentProgram (3);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
 
     processor.undoHistory.undo();
-    EXPECT_EQ (processor.userPresetName, juce::String ("Tuned"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Tuned"));
     EXPECT_NEAR (real ("trim"), -4.0f, 1.0e-5f);
     EXPECT_NEAR (real ("delay"), 2.0f, 2.0e-5f);
     EXPECT_NEAR (real ("rotate"), 0.0f, 1.0e-5f);
@@ -155,7 +155,7 @@ TEST_F (ProgramsTest, EachProgramChangeIsOneUndoStepThatRestoresTheTag)
 
     processor.undoHistory.redo();
     processor.undoHistory.redo();
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_NEAR (real ("rotate"), 90.0f, 1.0e-4f);
 }
@@ -200,16 +200,16 @@ TEST_F (ProgramsTest, PresetTags)
 
     for (const auto& c : cases)
     {
-        processor.userPresetName = c.startName;
+        processor.setUserPresetName (c.startName);
         processor.currentProgram = c.startProgram;
         processor.applyPresetTag (c.tag);
-        EXPECT_EQ (processor.userPresetName, juce::String (c.name)) << c.tag;
+        EXPECT_EQ (processor.getUserPresetName(), juce::String (c.name)) << c.tag;
         EXPECT_EQ (processor.getCurrentProgram(), c.program) << c.tag;
     }
 
-    processor.userPresetName = "";
+    processor.setUserPresetName ("");
     processor.currentProgram = 4;
     EXPECT_EQ (processor.presetTag(), juce::String ("program:4"));
-    processor.userPresetName = "Bass take";
+    processor.setUserPresetName ("Bass take");
     EXPECT_EQ (processor.presetTag(), juce::String ("user:Bass take"));
 }

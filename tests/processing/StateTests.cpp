@@ -94,7 +94,7 @@ TEST_F (StateTest, DocumentLayout)
 TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
 {
     gesture ("delay", 3.0f);
-    processor.userPresetName = "Slot A take";
+    processor.setUserPresetName ("Slot A take");
     processor.selectCompareSlot (Slot::B);
     processor.setCurrentProgram (6);
     gesture ("trim", -7.5f);
@@ -128,7 +128,7 @@ TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
     // Switching back brings A's settings and its tag.
     fresh.selectCompareSlot (Slot::A);
     EXPECT_NEAR (fresh.apvts.getRawParameterValue ("delay")->load(), 3.0f, 1.0e-4f);
-    EXPECT_EQ (fresh.userPresetName, juce::String ("Slot A take"));
+    EXPECT_EQ (fresh.getUserPresetName(), juce::String ("Slot A take"));
     EXPECT_TRUE (fresh.undoHistory.stacks.undoStack.empty());
 }
 
