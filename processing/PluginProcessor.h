@@ -13,13 +13,16 @@ class DovaProcessor : public juce::AudioProcessor
 {
     // First, so that they outlive every member handed them.
     /** Held by the undo, compare, program and preset operations (message thread, or a host
-        choosing a program) and by a state restore (any host thread); never by the audio thread.
-        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
-        restore holding this lock may be waiting for. */
+        choosing a program) and by state saves and restores (any host thread); never by the audio
+        thread. The undo history does not take it: a gesture start arrives holding a parameter's
+        listener lock, which a restore holding this lock may be waiting for. */
     juce::CriticalSection stateLock;
     /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
         them on the message thread while a host thread saves or restores. Taken after stateLock. */
     juce::CriticalSection treeLock;
+    /** Guards userPresetName alone, so a gesture's checkpoint can read the preset tag while a host
+        thread holds stateLock. Taken last; nothing else is taken under it. */
+    juce::CriticalSection nameLock;
 
     juce::String userPresetName;
 

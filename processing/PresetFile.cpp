@@ -160,22 +160,26 @@ DovaPresetFile::Outcome DovaPresetFile::check (const juce::File& file, std::uniq
     // Read at most one byte past the limit, so a file that grows after the size check is still refused.
     juce::MemoryBlock data;
     auto size = file.getSize();
+    auto readable = true;
 
     if (size > 0 && size <= maxFileSize)
     {
         juce::FileInputStream in (file);
-        if (in.openedOk())
+        readable = in.openedOk();
+        if (readable)
             in.readIntoMemoryBlock (data, (ssize_t) maxFileSize + 1);
         size = (juce::int64) data.getSize();
     }
 
-    if (size <= 0 || size > maxFileSize)
+    // A file with contents that cannot be opened is not empty: the user would look for the wrong fault.
+    if (readable && (size <= 0 || size > maxFileSize))
     {
         outcome.message = name + " is " + (size <= 0 ? "empty" : "too large to be a preset") + ", so it was not loaded.";
         return outcome;
     }
 
-    auto root = parseComplete (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    const auto text = dova::xmlTextFromBytes (data.getData(), data.getSize());
+    auto root = readable && text.has_value() ? parseComplete (*text) : nullptr;
 
     if (root == nullptr)
     {

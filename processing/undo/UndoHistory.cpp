@@ -8,9 +8,8 @@ namespace dova
         return values == other.values && tag == other.tag;
     }
 
-    UndoHistory::UndoHistory (juce::AudioProcessor& processor, int depth, const juce::CriticalSection* externalLock)
-        : lock (externalLock != nullptr ? *externalLock : ownLock)
-        , maxDepth (depth)
+    UndoHistory::UndoHistory (juce::AudioProcessor& processor, int depth)
+        : maxDepth (depth)
     {
         for (auto* p : processor.getParameters())
         {
@@ -164,7 +163,8 @@ namespace dova
 
     void UndoHistory::parameterGestureChanged (int index, bool starting)
     {
-        if (! starting)
+        // The thread first: applying belongs to the message thread and is not read from others.
+        if (! starting || ! juce::MessageManager::existsAndIsCurrentThread())
             return;
 
         if (index >= 0 && (size_t) index < excluded.size() && excluded[(size_t) index])
@@ -173,15 +173,8 @@ namespace dova
         if (applying || suspendCount.load() != 0)
             return;
 
-        if (! juce::MessageManager::existsAndIsCurrentThread())
-            return;
-
-        // The parameter's listener lock is held here; waiting for a host thread that holds our lock
-        // and writes that parameter would deadlock. Such a thread is replacing the settings (a state
-        // restore clears the history anyway), so this one gesture goes unrecorded.
-        const juce::ScopedTryLock sl (lock);
-
-        if (sl.isLocked())
-            checkpoint();
+        // Waits for the lock: no other thread writes parameters while it holds it, so this cannot
+        // close a circle through the parameter's listener lock held here.
+        checkpoint();
     }
 }

@@ -31,10 +31,10 @@ namespace dova
             Snapshot now;
         };
 
-        /** Listens to every parameter of processor. lock, when given, is taken by every operation
-            (gesture starts only try it), so a state restore on another thread can hold it to keep
-            the history still. */
-        UndoHistory (juce::AudioProcessor& processor, int maxDepth, const juce::CriticalSection* lock = nullptr);
+        /** Listens to every parameter of processor. Every operation takes the history's own lock,
+            so another thread may clear it; that thread must not hold the lock while it writes
+            parameters, since a gesture start waits for it holding the parameter's listener lock. */
+        UndoHistory (juce::AudioProcessor& processor, int maxDepth);
         ~UndoHistory() override;
 
         /** The live state. */
@@ -59,9 +59,6 @@ namespace dova
         /** True while Redo would change something. */
         bool canRedo() const;
 
-        /** The lock every operation takes (the one given at construction, or the history's own). */
-        const juce::CriticalSection& getLock() const noexcept { return lock; }
-
         std::function<juce::String()> tagGetter;
         std::function<void (const juce::String&)> tagApplier;
 
@@ -69,8 +66,7 @@ namespace dova
         void parameterValueChanged (int index, float value) override;
         void parameterGestureChanged (int index, bool starting) override;
 
-        juce::CriticalSection ownLock;
-        const juce::CriticalSection& lock;
+        juce::CriticalSection lock;
 
         std::vector<juce::AudioProcessorParameter*> parameters;
         std::vector<bool> excluded;
