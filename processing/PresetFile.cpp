@@ -18,9 +18,10 @@ namespace
 
     bool hasSettings (const juce::XmlElement& root)
     {
-        for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
-            if (param->getStringAttribute ("id").isNotEmpty() && param->hasAttribute ("value")
-                && isCountableNumber (param->getStringAttribute ("value")))
+        // Tags compared exactly: the framework's tag lookups ignore case, loading does not.
+        for (auto* param : root.getChildIterator())
+            if (param->getTagName() == "PARAM" && param->getStringAttribute ("id").isNotEmpty()
+                && param->hasAttribute ("value") && isCountableNumber (param->getStringAttribute ("value")))
                 return true;
 
         return false;
@@ -189,7 +190,7 @@ DovaPresetFile::Outcome DovaPresetFile::check (const juce::File& file, std::uniq
 
     const auto fileProduct = root->getStringAttribute ("product");
 
-    if (! root->hasTagName (productId) || (fileProduct.isNotEmpty() && fileProduct != productId))
+    if (root->getTagName() != productId || (fileProduct.isNotEmpty() && fileProduct != productId))
     {
         const auto found = root->hasAttribute ("productName") ? root->getStringAttribute ("productName") : fileProduct;
         outcome.message = name + " is " + (found.isNotEmpty() ? "a preset for " + found : "not a " + product + " preset")
