@@ -97,7 +97,7 @@ public:
 
     /** Name of the user preset file last saved or loaded; empty while a factory program is current. */
     juce::String getUserPresetName() const;
-    /** Sets the user preset name, under the same lock as the program and preset operations. */
+    /** Sets the user preset name; callable from any thread. */
     void setUserPresetName (const juce::String& name);
 
     juce::AudioProcessorValueTreeState apvts;
