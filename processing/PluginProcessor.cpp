@@ -25,7 +25,7 @@ juce::AudioProcessor::BusesProperties DovaProcessor::makeBuses()
 DovaProcessor::DovaProcessor()
     : juce::AudioProcessor (makeBuses()),
       apvts (*this, nullptr, "Keelmark", DovaParams::createLayout()),
-      undoHistory (*this, 128),
+      undoHistory (*this, 128, &stateLock),
       midiLearn (apvts, &treeLock)
 {
     polarityValue = apvts.getRawParameterValue (DovaParams::polarity);

@@ -14,7 +14,7 @@ class DovaProcessor : public juce::AudioProcessor
     // First, so that they outlive every member handed them.
     /** Held by the undo, compare, program and preset operations (message thread, or a host
         choosing a program) and by state saves and restores (any host thread); never by the audio
-        thread. The undo history does not take it: a gesture start arrives holding a parameter's
+        thread. A gesture start's checkpoint does not take it: it arrives holding a parameter's
         listener lock, which a restore holding this lock may be waiting for. */
     juce::CriticalSection stateLock;
     /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits

@@ -31,10 +31,11 @@ namespace dova
             Snapshot now;
         };
 
-        /** Listens to every parameter of processor. Every operation takes the history's own lock,
-            so another thread may clear it; that thread must not hold the lock while it writes
-            parameters, since a gesture start waits for it holding the parameter's listener lock. */
-        UndoHistory (juce::AudioProcessor& processor, int maxDepth);
+        /** Listens to every parameter of processor. operationsLock, when given, is taken by every
+            operation but a gesture start's own checkpoint, so another thread holding it (a state
+            save or restore) keeps the history and the parameters still without costing a
+            gesture its undo step. */
+        UndoHistory (juce::AudioProcessor& processor, int maxDepth, const juce::CriticalSection* operationsLock = nullptr);
         ~UndoHistory() override;
 
         /** The live state. */
@@ -66,6 +67,13 @@ namespace dova
         void parameterValueChanged (int index, float value) override;
         void parameterGestureChanged (int index, bool starting) override;
 
+        struct Held;
+        void dropStaleFutureHeld();
+        void checkpointHeld();
+
+        juce::CriticalSection ownOperationsLock;
+        const juce::CriticalSection& operationsLock;
+        /** Guards the stacks alone; taken after operationsLock, and by gesture starts without it. */
         juce::CriticalSection lock;
 
         std::vector<juce::AudioProcessorParameter*> parameters;

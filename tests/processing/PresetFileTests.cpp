@@ -315,7 +315,9 @@ TEST_F (PresetFileTest, BytesAreCheckedAsStrictlyAsHostState)
         const auto outcome = DovaPresetFile::check (file, nullptr);
         EXPECT_EQ (outcome.ok, c.ok) << c.name;
         if (! c.ok)
+        {
             EXPECT_EQ (outcome.message, "\"" + file.getFileName() + "\" is damaged or incomplete, so it was not loaded.") << c.name;
+        }
     }
 }
 

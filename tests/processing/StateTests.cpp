@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <thread>
 
 namespace
@@ -544,4 +546,51 @@ TEST_F (StateTest, KnobGrabsDuringHostSavesAreAllRecorded)
     done = true;
     host.join();
     EXPECT_EQ (missed, 0);
+}
+
+TEST_F (StateTest, AHostThreadSaveNeverCatchesAnUndoHalfWay)
+{
+    // One undo step that moves four parameters, so a save in its middle shows a mix.
+    const char* ids[] = { "delay", "fine", "rotate", "trim" };
+    for (const auto* id : ids)
+        set (id, 0.25f);
+    processor.undoHistory.checkpoint();
+    for (const auto* id : ids)
+        set (id, 0.75f);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> mixed { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            if (xml == nullptr)
+            {
+                ++mixed;
+                continue;
+            }
+
+            std::set<double> values;
+            for (const auto* id : ids)
+                if (const auto* p = xml->getChildByAttribute ("id", id))
+                    values.insert (std::round (p->getDoubleAttribute ("value") * 100.0));
+            if (values.size() != 1)
+                ++mixed;
+        }
+        done = true;
+    });
+
+    for (int i = 0; ! done; ++i)
+    {
+        if (i % 2 == 0)
+            processor.undoHistory.undo();
+        else
+            processor.undoHistory.redo();
+    }
+
+    host.join();
+    EXPECT_EQ (mixed.load(), 0);
 }

@@ -135,7 +135,9 @@ TEST (UntrustedXml, TextEndingInsideAHexadecimalReferenceIsRefused)
     {
         EXPECT_EQ (dova::endsInOpenCharacterReference (c.text), c.open) << c.text;
         if (c.open)
+        {
             EXPECT_EQ (dova::parseUntrustedXml (c.text), nullptr) << c.text;
+        }
     }
 
     EXPECT_NE (dova::parseUntrustedXml ("<Keelmark a=\"&#x4b;\"/>"), nullptr);
@@ -158,7 +160,9 @@ TEST (UntrustedXml, BytesBecomeTextOnlyWhenStrictUtf8)
         const auto text = dova::xmlTextFromBytes (c.bytes.data(), c.bytes.size());
         ASSERT_EQ (text.has_value(), c.text != nullptr) << c.what;
         if (c.text != nullptr)
+        {
             EXPECT_EQ (*text, juce::String::fromUTF8 (c.text)) << c.what;
+        }
     }
 
     EXPECT_FALSE (dova::xmlTextFromBytes (nullptr, 4).has_value());
