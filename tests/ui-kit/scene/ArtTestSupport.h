@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <SceneArt.h>
 

@@ -13,12 +13,6 @@ using tindrakit::KnobSize;
 namespace
 {
 const juce::Colour accent = tindra::palette().accent;
-
-juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false };
-}
 } // namespace
 
 TEST (Knob, Construction)
@@ -120,14 +114,14 @@ TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
     const auto before = knob.getValue();
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
-    knob.mouseDown (mouse (knob, knob.centre, right));
+    knob.mouseDown (kittest::mouseEvent (knob, knob.centre, right));
     EXPECT_EQ (calls, 1);
     EXPECT_TRUE (knob.rightDown);
     EXPECT_FALSE (knob.state().hover);
     EXPECT_FALSE (knob.state().down);
 
-    knob.mouseDrag (mouse (knob, knob.centre.translated (0.0f, -80.0f), right));
-    knob.mouseUp (mouse (knob, knob.centre.translated (0.0f, -80.0f), {}));
+    knob.mouseDrag (kittest::mouseEvent (knob, knob.centre.translated (0.0f, -80.0f), right));
+    knob.mouseUp (kittest::mouseEvent (knob, knob.centre.translated (0.0f, -80.0f), {}));
     EXPECT_FALSE (knob.rightDown);
     EXPECT_EQ (knob.getValue(), before);
     EXPECT_EQ (gestures, 0);
@@ -136,8 +130,8 @@ TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
 
     // Without a callback a right click changes nothing either.
     knob.onRightClick = nullptr;
-    knob.mouseDown (mouse (knob, knob.centre, right));
-    knob.mouseUp (mouse (knob, knob.centre, {}));
+    knob.mouseDown (kittest::mouseEvent (knob, knob.centre, right));
+    knob.mouseUp (kittest::mouseEvent (knob, knob.centre, {}));
     EXPECT_EQ (knob.getValue(), before);
     EXPECT_EQ (gestures, 0);
     EXPECT_EQ (undoSteps(), 0u);

@@ -1,5 +1,7 @@
 #include "Icon.h"
 
+#include "Polyline.h"
+
 namespace tindra
 {
 namespace
@@ -14,24 +16,8 @@ void drawIcon (juce::Graphics& g, Icon icon, juce::Rectangle<float> area, juce::
     const auto c = area.getCentre();
     const auto at = [&] (float x, float y)
     { return juce::Point<float> (c.x + x * u, c.y + y * u); };
+    const auto grid = juce::AffineTransform::scale (u).translated (c);
     const juce::PathStrokeType stroke (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-
-    const auto polyline = [&] (std::initializer_list<juce::Point<float>> points, bool closed)
-    {
-        juce::Path p;
-        auto first = true;
-        for (auto pt : points)
-        {
-            if (first)
-                p.startNewSubPath (at (pt.x, pt.y));
-            else
-                p.lineTo (at (pt.x, pt.y));
-            first = false;
-        }
-        if (closed)
-            p.closeSubPath();
-        return p;
-    };
 
     const auto arc = [&] (juce::Path& p, float cx, float cy, float radius, float from, float to, bool newSubPath)
     {
@@ -53,20 +39,20 @@ void drawIcon (juce::Graphics& g, Icon icon, juce::Rectangle<float> area, juce::
     {
         case Icon::menu:
             for (float y : { -5.0f, 0.0f, 5.0f })
-                g.strokePath (polyline ({ { -7.0f, y }, { 7.0f, y } }, false), stroke);
+                g.strokePath (polyline ({ { -7.0f, y }, { 7.0f, y } }, grid), stroke);
             break;
 
         case Icon::save:
-            g.strokePath (polyline ({ { -7.0f, -7.0f }, { 4.0f, -7.0f }, { 7.0f, -4.0f }, { 7.0f, 7.0f }, { -7.0f, 7.0f } }, true), stroke);
-            g.strokePath (polyline ({ { -4.0f, -7.0f }, { -4.0f, -3.0f }, { 3.0f, -3.0f }, { 3.0f, -7.0f } }, false), stroke);
-            g.strokePath (polyline ({ { -4.0f, 7.0f }, { -4.0f, 2.0f }, { 4.0f, 2.0f }, { 4.0f, 7.0f } }, false), stroke);
+            g.strokePath (polyline ({ { -7.0f, -7.0f }, { 4.0f, -7.0f }, { 7.0f, -4.0f }, { 7.0f, 7.0f }, { -7.0f, 7.0f } }, grid, true), stroke);
+            g.strokePath (polyline ({ { -4.0f, -7.0f }, { -4.0f, -3.0f }, { 3.0f, -3.0f }, { 3.0f, -7.0f } }, grid), stroke);
+            g.strokePath (polyline ({ { -4.0f, 7.0f }, { -4.0f, 2.0f }, { 4.0f, 2.0f }, { 4.0f, 7.0f } }, grid), stroke);
             break;
 
         case Icon::previous:
         case Icon::next:
         {
             const auto d = icon == Icon::previous ? -1.0f : 1.0f;
-            g.strokePath (polyline ({ { -2.5f * d, -6.0f }, { 3.0f * d, 0.0f }, { -2.5f * d, 6.0f } }, false), stroke);
+            g.strokePath (polyline ({ { -2.5f * d, -6.0f }, { 3.0f * d, 0.0f }, { -2.5f * d, 6.0f } }, grid), stroke);
             break;
         }
 
@@ -77,7 +63,7 @@ void drawIcon (juce::Graphics& g, Icon icon, juce::Rectangle<float> area, juce::
             juce::Path p;
             arc (p, 0.0f, 0.5f, 6.5f, -111.6f * s, 153.0f * s, true);
             g.strokePath (p, stroke);
-            g.strokePath (polyline ({ { -6.0f * s, -7.6f }, { -6.0f * s, -3.6f }, { -2.0f * s, -3.0f } }, false), stroke);
+            g.strokePath (polyline ({ { -6.0f * s, -7.6f }, { -6.0f * s, -3.6f }, { -2.0f * s, -3.0f } }, grid), stroke);
             break;
         }
 

@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <DarkKey.h>
 #include <EngageKey.h>
@@ -11,11 +11,6 @@
 namespace
 {
 const tindra::Palette& p = tindra::palette();
-
-juce::MouseEvent press (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
-{
-    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false };
-}
 
 void expectWidgetBasics (juce::Button& b, const char* title)
 {
@@ -329,7 +324,7 @@ TEST (EngageKey, RightClickCallsBackAndNeverPresses)
     key.onClick = [&]
     { ++clicks; };
 
-    const auto right = press (key, { 117, 20 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    const auto right = kittest::mouseEvent (key, { 117, 20 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
 
     // Without a callback nothing at all happens.
     key.mouseDown (right);
@@ -345,7 +340,7 @@ TEST (EngageKey, RightClickCallsBackAndNeverPresses)
     EXPECT_EQ (clicks, 0);
 
     // A plain press goes to the button.
-    key.mouseDown (press (key, { 117, 20 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    key.mouseDown (kittest::mouseEvent (key, { 117, 20 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_EQ (key.getState(), juce::Button::buttonDown);
     EXPECT_EQ (rightClicks, 1);
 }

@@ -1,5 +1,7 @@
 #include "KitKnob.h"
 
+#include "MenuClick.h"
+
 namespace tindrakit
 {
 Knob::Knob (const KitFonts& fontsToUse, Finish finish, KnobSize sizeToUse, const juce::String& titleToUse, juce::Colour accent)
@@ -77,15 +79,10 @@ void Knob::mouseExit (const juce::MouseEvent& e)
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
-    rightDown = e.mods.isPopupMenu();
-
     // The menu click must not start a drag: that would open a gesture and an undo step for nothing.
+    rightDown = tindra::takeMenuClick (e, onRightClick);
     if (rightDown)
-    {
-        if (onRightClick)
-            onRightClick();
         return;
-    }
 
     juce::Slider::mouseDown (e);
 }

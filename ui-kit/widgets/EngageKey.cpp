@@ -1,6 +1,7 @@
 #include "EngageKey.h"
 
 #include "Icon.h"
+#include "MenuClick.h"
 #include "Palette.h"
 
 namespace tindra
@@ -67,12 +68,8 @@ bool EngageKey::hitTest (int x, int y)
 void EngageKey::mouseDown (const juce::MouseEvent& e)
 {
     // The menu click must never press the key: it would toggle the host's bypass.
-    if (e.mods.isPopupMenu())
-    {
-        if (onRightClick)
-            onRightClick();
+    if (takeMenuClick (e, onRightClick))
         return;
-    }
 
     juce::Button::mouseDown (e);
 }

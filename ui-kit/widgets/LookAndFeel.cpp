@@ -90,6 +90,11 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     const auto& p = palette();
     const auto bounds = alert.getLocalBounds().toFloat();
 
+    // An alert still marked opaque (one given this look and feel after its buttons) promises every
+    // pixel: its corners are filled rather than left to whatever the window held before.
+    if (alert.isOpaque())
+        g.fillAll (p.background);
+
     g.setColour (p.background);
     g.fillRoundedRectangle (bounds, 10.0f);
     g.setColour (p.outline);
@@ -102,6 +107,15 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
 int LookAndFeel::getAlertBoxWindowFlags()
 {
     return juce::ComponentPeer::windowAppearsOnTaskbar;
+}
+
+juce::Array<int> LookAndFeel::getWidthsForTextButtons (juce::AlertWindow& alert, const juce::Array<juce::TextButton*>& buttons)
+{
+    // The framework makes every top-level window opaque, but the box leaves its rounded corners
+    // unpainted. Adding a button is the first time this look and feel meets the alert before it is
+    // shown, so the window is made see-through there, before it reaches the desktop.
+    alert.setOpaque (false);
+    return juce::LookAndFeel_V4::getWidthsForTextButtons (alert, buttons);
 }
 
 juce::Font LookAndFeel::getAlertWindowTitleFont() { return fonts.get (true, 17.0f, 0.0f); }

@@ -24,8 +24,12 @@ public:
     /** The frame for two light steps at a physical scale, composed on first use; steps are clamped. */
     juce::Image& frameFor (float scale, int rings, int line);
 
-    /** The background behind the tile with the lights screened over it at two amounts (0..1). */
+    /** The background behind the tile with the lights screened over it at two amounts (0..1), one
+        image pixel per device pixel of devicePixels (bounds, scale). */
     juce::Image compose (float scale, float ringsAmount, float lineAmount);
+
+    /** The device pixels a canvas area touches at a scale: the pixels the framework clips it to. */
+    static juce::Rectangle<int> devicePixels (juce::Rectangle<int> canvasArea, float scale);
 
     const bool line;
     SceneArt& art;

@@ -35,11 +35,13 @@ namespace
         return juce::jlimit (0, 255, juce::roundToInt ((float) background + k * (float) (255 - background)));
     }
 
-    // A light map with the pixel offset at which the tile's top-left corner reads it.
+    // A light map, the pixel offset at which the tile's first pixel reads it, and the device pixels
+    // of the area it lights, whose edges are where it fades out.
     struct Lamp
     {
         juce::Image image;
         juce::Point<int> offset;
+        juce::Rectangle<int> lit;
         float amount = 0.0f;
     };
 } // namespace
@@ -59,8 +61,17 @@ SceneLeaf::~SceneLeaf() = default;
 void SceneLeaf::paint (juce::Graphics& g)
 {
     const auto s = pixelScale (g);
+    // The canvas is drawn with its origin on a device pixel; at a fractional scale the tile's edge may
+    // fall inside one, and the frame starts on that pixel, as the canvas's own picture does.
+    const auto first = devicePixels (getBounds(), s).getPosition().toFloat() / s - getPosition().toFloat();
+
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (frameFor (s, ringsLevel, lineLevel), juce::AffineTransform::scale (1.0f / s));
+    g.drawImageTransformed (frameFor (s, ringsLevel, lineLevel), juce::AffineTransform::scale (1.0f / s).translated (first));
+}
+
+juce::Rectangle<int> SceneLeaf::devicePixels (juce::Rectangle<int> canvasArea, float s)
+{
+    return canvasArea.transformedBy (juce::AffineTransform::scale (s));
 }
 
 juce::Image& SceneLeaf::frameFor (float s, int ringsIn, int lineIn)
@@ -83,24 +94,26 @@ juce::Image& SceneLeaf::frameFor (float s, int ringsIn, int lineIn)
 
 juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
 {
-    juce::Image image (juce::Image::RGB, pixels ((float) getWidth(), s), pixels ((float) getHeight(), s), false);
+    const auto frame = devicePixels (getBounds(), s);
+    juce::Image image (juce::Image::RGB, juce::jmax (1, frame.getWidth()), juce::jmax (1, frame.getHeight()), false);
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (s));
-        art.draw (g, getPosition().toFloat());
+        art.draw (g, frame.getPosition().toFloat() / s);
     }
 
-    const auto offsetIn = [this, s] (juce::Rectangle<int> area)
+    // Each light map's first pixel lies on the first device pixel of its area, as the frame's does.
+    const auto lampFor = [&] (const juce::String& name, juce::Rectangle<int> area, float amount)
     {
-        return juce::Point<int> (juce::roundToInt ((float) (getX() - area.getX()) * s), juce::roundToInt ((float) (getY() - area.getY()) * s));
+        const auto lit = devicePixels (area, s);
+        return Lamp { art.lightFor (name, area, s), frame.getPosition() - lit.getPosition(), lit - frame.getPosition(), amount };
     };
 
     std::vector<Lamp> lamps;
     if (ringsAmount > 0.0f)
-        lamps.push_back ({ art.lightFor ("rings", SceneGeometry::motionBlock, s), offsetIn (SceneGeometry::motionBlock), ringsAmount });
-    // Read relative to the line's own area: zero offset for a tile lying on it, and still right for one that does not.
+        lamps.push_back (lampFor ("rings", SceneGeometry::motionBlock, ringsAmount));
     if (lineAmount > 0.0f && line)
-        lamps.push_back ({ art.lightFor ("line", SceneGeometry::lineLeaf, s), offsetIn (SceneGeometry::lineLeaf), lineAmount });
+        lamps.push_back (lampFor ("line", SceneGeometry::lineLeaf, lineAmount));
 
     lamps.erase (std::remove_if (lamps.begin(), lamps.end(), [] (const Lamp& lamp)
                      { return ! lamp.image.isValid(); }),
@@ -115,14 +128,30 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
     for (auto& lamp : lamps)
         sources.push_back (std::make_unique<juce::Image::BitmapData> (lamp.image, juce::Image::BitmapData::readOnly));
 
+    // Each light fades in over two design units from the edges of the area it lights, where it meets
+    // unlit background; tiles that share a light meet without a seam. The fade at a pixel is the
+    // smaller of its row's and its column's, so the columns' are worked out once.
+    const auto fade = [s] (int distance)
+    { return juce::jlimit (0.0f, 1.0f, (float) distance / (2.0f * s)); };
+
+    std::vector<std::vector<float>> columnFades;
+    for (auto& lamp : lamps)
+    {
+        std::vector<float> fades ((size_t) w);
+        for (int k = 0; k < w; ++k)
+            fades[(size_t) k] = fade (juce::jmin (k - lamp.lit.getX(), lamp.lit.getRight() - 1 - k));
+        columnFades.push_back (std::move (fades));
+    }
+
+    std::vector<float> rowFades (lamps.size());
+
     for (int j = 0; j < h; ++j)
     {
+        for (size_t i = 0; i < lamps.size(); ++i)
+            rowFades[i] = fade (juce::jmin (j - lamps[i].lit.getY(), lamps[i].lit.getBottom() - 1 - j));
+
         for (int k = 0; k < w; ++k)
         {
-            // Fades the light in over two design units from the tile's edge, so neighbouring tiles meet without a seam.
-            const auto e = juce::jmin (j, h - 1 - j, k, w - 1 - k);
-            const auto feather = juce::jmin (1.0f, (float) e / (2.0f * s));
-
             const auto before = read (target, k, j);
             int r = before.r, g = before.g, b = before.b;
 
@@ -132,6 +161,7 @@ juce::Image SceneLeaf::compose (float s, float ringsAmount, float lineAmount)
                 if (x < 0 || y < 0 || x >= sources[i]->width || y >= sources[i]->height)
                     continue;
 
+                const auto feather = juce::jmin (rowFades[i], columnFades[i][(size_t) k]);
                 const auto light = read (*sources[i], x, y);
                 const auto weight = feather * lamps[i].amount;
                 r = screen (r, light.r, weight);

@@ -264,3 +264,24 @@ TEST_F (LogoViewTest, PaintShowsTheLettersOverTheScene)
         EXPECT_LT (corner.getBrightness(), 0.5f) << k;
     }
 }
+
+// The O is a whole ring: a cut through it at twelve o'clock, half filled by the offset lettering passes,
+// reads as a crack in the artwork rather than a design.
+TEST_F (LogoViewTest, TheOIsAnUnbrokenRing)
+{
+    for (float s : { 1.0f, 1.5f, 2.0f })
+    {
+        const auto image = paintAt (logo, 0, s);
+
+        // The middle of the ring's top (logo y 11.88) across the O's centre line (logo x 76.52), in
+        // component units: the face there is as bright as the ring's bottom.
+        for (float x : { 35.9f, 36.5f, 37.1f })
+        {
+            const auto top = kittest::at (image, s, x, 19.88f);
+            EXPECT_GT (top.getBrightness(), 0.8f) << x << " at " << s;
+        }
+
+        // The hole stays dark: the ring is closed, not filled in.
+        EXPECT_LT (kittest::at (image, s, 36.5f, 33.0f).getBrightness(), 0.5f) << s;
+    }
+}

@@ -7,10 +7,40 @@
 
 namespace
 {
+/** The window's scales: the five sizes of its menu and 1.75 between them. */
+const float windowScales[] = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+
 class SceneLeafTest : public testing::Test
 {
 protected:
     SceneLeafTest() { art.shades = arttest::windowShades(); }
+
+    /** The window's canvas: the scene drawn from the canvas origin, the three tiles on it. */
+    struct Canvas : juce::Component
+    {
+        explicit Canvas (SceneArt& a)
+            : art (a)
+        {
+            setBounds (0, 0, 960, 600);
+            setOpaque (true);
+        }
+
+        void paint (juce::Graphics& g) override { art.draw (g, {}); }
+
+        SceneArt& art;
+    };
+
+    /** The canvas with the tiles on it painted at a window scale. */
+    juce::Image paintCanvas (float scale)
+    {
+        Canvas canvas { art };
+        for (auto* tile : { &ringsLeft, &line, &ringsRight })
+            canvas.addAndMakeVisible (*tile);
+
+        const auto image = canvas.createComponentSnapshot (canvas.getLocalBounds(), true, scale);
+        canvas.removeAllChildren();
+        return image;
+    }
 
     SceneArt art;
     motion::SceneLeaf ringsLeft { art, "rings-l", { 288, 156, 166, 148 }, false };
@@ -54,6 +84,53 @@ TEST_F (SceneLeafTest, TilesAreOpaqueClickThroughAndCoverTheMotionBlock)
     EXPECT_EQ (ringsLeft.getName(), "rings-l");
     EXPECT_TRUE (line.line);
     EXPECT_FALSE (ringsRight.line);
+}
+
+// The window scales the canvas as a whole, so at 0.75, 1.25 and 1.75 the tiles at canvas x 454 and 510
+// start inside a device pixel; a dark tile must still continue the background around it without a step.
+TEST_F (SceneLeafTest, DarkTilesOnTheCanvasContinueTheBackgroundAtEveryWindowScale)
+{
+    for (auto s : windowScales)
+    {
+        const auto image = paintCanvas (s);
+        const auto& behind = art.shadedFor (s);
+        const auto block = motion::SceneLeaf::devicePixels (SceneGeometry::motionBlock, s);
+        const auto band = juce::roundToInt (40.0f * s);
+
+        int differing = 0;
+        for (int y = block.getY(); y < block.getBottom(); ++y)
+            for (int x = block.getX(); x < block.getRight(); ++x)
+                if (image.getPixelAt (x, y) != behind.getPixelAt (x, y - band))
+                    ++differing;
+
+        EXPECT_EQ (differing, 0) << "at scale " << s;
+    }
+}
+
+// A tile's frame holds exactly the device pixels the framework lets it paint, half-covered ones included.
+TEST_F (SceneLeafTest, FramesCoverTheDevicePixelsTheTileTouches)
+{
+    struct Case
+    {
+        motion::SceneLeaf* tile;
+        float scale;
+        juce::Rectangle<int> pixels;
+    };
+
+    const Case cases[] = {
+        { &ringsLeft, 1.0f, { 288, 156, 166, 148 } },
+        { &line, 2.0f, { 908, 312, 112, 296 } },
+        { &line, 1.25f, { 567, 195, 71, 185 } },
+        { &ringsRight, 1.25f, { 637, 195, 208, 185 } },
+        { &line, 0.75f, { 340, 117, 43, 111 } },
+        { &ringsLeft, 1.75f, { 504, 273, 291, 259 } },
+    };
+
+    for (auto& c : cases)
+    {
+        EXPECT_EQ (motion::SceneLeaf::devicePixels (c.tile->getBounds(), c.scale), c.pixels) << c.tile->getName() << " at " << c.scale;
+        EXPECT_EQ (c.tile->frameFor (c.scale, 0, 0).getBounds(), c.pixels.withZeroOrigin()) << c.tile->getName() << " at " << c.scale;
+    }
 }
 
 TEST_F (SceneLeafTest, DarkTileShowsExactlyTheShadedBackgroundBehindIt)
@@ -109,7 +186,7 @@ TEST_F (SceneLeafTest, FramesAreKeptWithinAThousandthOfAScale)
 
     const auto rebuilt = ringsLeft.frameFor (1.01f, 3, 0);
     EXPECT_FALSE (rebuilt == three);
-    EXPECT_EQ (rebuilt.getWidth(), juce::roundToInt (166 * 1.01f));
+    EXPECT_EQ (rebuilt.getBounds(), motion::SceneLeaf::devicePixels (ringsLeft.getBounds(), 1.01f).withZeroOrigin());
     EXPECT_FALSE (ringsLeft.frames[22].isValid()) << "a new scale forgets every frame";
     EXPECT_FLOAT_EQ (ringsLeft.frameScale, 1.01f);
 
@@ -169,6 +246,35 @@ TEST_F (LitSceneLeafTest, LightFadesInOverTwoUnitsFromTheEdge)
             EXPECT_EQ (l.getRed(), screened (b.getRed(), c.feather)) << c.x << "," << c.y << " at " << k;
             EXPECT_EQ (l.getBlue(), screened (b.getBlue(), c.feather)) << c.x << "," << c.y << " at " << k;
         }
+    }
+}
+
+// The rings light spans all three tiles: where two tiles meet it must go on, not fade out and cut a
+// dark seam through every lit crest.
+TEST_F (LitSceneLeafTest, TilesSharingTheRingsLightMeetWithoutASeam)
+{
+    art.lights["rings"] = arttest::stripedLight (388, 148, 0, 388);
+
+    for (auto* tile : { &ringsLeft, &line, &ringsRight })
+        tile->ringsLevel = 6;
+
+    for (auto s : windowScales)
+    {
+        const auto image = paintCanvas (s);
+        const auto& behind = art.shadedFor (s);
+        const auto block = motion::SceneLeaf::devicePixels (SceneGeometry::motionBlock, s);
+        const auto y = block.getCentreY();
+        const auto band = juce::roundToInt (40.0f * s);
+
+        // Everything but the two-unit fade at the block's own edges is fully lit.
+        const auto fade = (int) std::ceil (2.0f * s);
+        int dark = 0;
+        for (int x = block.getX() + fade; x < block.getRight() - fade; ++x)
+            if (image.getPixelAt (x, y) != juce::Colours::white)
+                ++dark;
+
+        EXPECT_EQ (dark, 0) << "at scale " << s;
+        EXPECT_EQ (image.getPixelAt (block.getX(), y), behind.getPixelAt (block.getX(), y - band)) << "the block's outer edge stays unlit at " << s;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <LedMeter.h>
 #include <Palette.h>

@@ -14,7 +14,14 @@ public:
     /** The title names the component and its accessible title; the caption is what the key shows. */
     FootKey (const tindrakit::KitFonts& fonts, tindrakit::Finish finish, const juce::String& title, const juce::String& caption, juce::Colour accent, bool lamp);
 
-    /** The caption as drawn and the key's bounds as a box, for the inspection interface. */
+    /** Room the bounds keep around the key's rectangle for the glow of a lit key (grown by 2.5) and the
+        shadow, with the pressed offset and pixel snapping, at every window scale. */
+    static constexpr int glowRoom = 4;
+
+    /** The bounds that put the key's rectangle on a box of the parent: the box grown by glowRoom. */
+    static juce::Rectangle<int> boundsFor (juce::Rectangle<int> box);
+
+    /** The caption as drawn and the key's rectangle as a box, for the inspection interface. */
     tindra::Layout checkLayout() const;
 
     /** Called for a popup-menu click instead of pressing the key. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <RoomKnob.h>
 #include <UndoHistory.h>
@@ -58,10 +58,9 @@ protected:
     {
         nowMs = atMs;
         const auto when = juce::Time ((juce::int64) (1000000.0 + atMs));
-        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), knob.centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, when, knob.centre, when, 0, false);
         juce::MouseWheelDetails details {};
         details.deltaY = deltaY;
-        knob.mouseWheelMove (e, details);
+        knob.mouseWheelMove (mouseEvent (knob, knob.centre, {}, when, 0), details);
     }
 
     float value() const { return processor.parameter->get(); }

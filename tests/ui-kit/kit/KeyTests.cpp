@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <CaptionLines.h>
 #include <FootKey.h>
@@ -22,7 +22,8 @@ const tindrakit::Inks& ink = tindrakit::inks();
 const juce::Colour accent = tindra::palette().accent;
 const juce::Colour darkAccent { 0xff2050a0 };
 const juce::Colour ground { 0xff202830 };
-const juce::Colour pearlInk { 0xff24262c };
+/** The ink of a pearl key that is off (captions, icons): dark on the light face. */
+const juce::Colour pearlKeyInk { 0xff24262c };
 
 State with (bool hover, bool down, bool disabled)
 {
@@ -31,12 +32,6 @@ State with (bool hover, bool down, bool disabled)
     s.down = down;
     s.disabled = disabled;
     return s;
-}
-
-juce::MouseEvent press (juce::Component& c, juce::ModifierKeys mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, { 10.0f, 10.0f }, now, 1, false };
 }
 
 /** A key drawn straight with the painter into a w x h area at (0, 0). */
@@ -104,12 +99,12 @@ TEST (KeyDraw, Inks)
         { Finish::outline, false, {}, accent, ink.light.withAlpha (0.86f) },
         { Finish::glass, true, {}, accent, juce::Colours::white },
         { Finish::glass, false, {}, accent, ink.light.withAlpha (0.92f) },
-        { Finish::pearl, false, off, accent, pearlInk.withAlpha (0.45f) },
-        { Finish::pearl, true, off, accent, pearlInk.withAlpha (0.45f) },
+        { Finish::pearl, false, off, accent, pearlKeyInk.withAlpha (0.45f) },
+        { Finish::pearl, true, off, accent, pearlKeyInk.withAlpha (0.45f) },
         { Finish::pearl, true, {}, accent, juce::Colour (0xff15171b) },
         { Finish::pearl, true, {}, darkAccent, juce::Colours::white },
-        { Finish::pearl, false, hover, accent, pearlInk },
-        { Finish::pearl, false, {}, accent, pearlInk },
+        { Finish::pearl, false, hover, accent, pearlKeyInk },
+        { Finish::pearl, false, {}, accent, pearlKeyInk },
         { Finish::window, true, {}, accent, Draw::accentOnWhite (accent) },
         { Finish::window, false, {}, accent, ink.light.withAlpha (0.92f) },
         { Finish::window, false, off, accent, ink.muted },
@@ -202,16 +197,16 @@ TEST (KeyDraw, IconAndCaptionStackFromFortyAndSitSideBySideBelow)
     for (float scale : { 1.0f, 2.0f })
     {
         const auto stacked = drawKey (160.0f, 40.0f, scale, Finish::pearl, "A", false, {}, accent, Icon::play, false);
-        EXPECT_TRUE (kittest::near (kittest::at (stacked, scale, 80.0f, 0.38f * 40.0f), pearlInk, 8)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (stacked, scale, 80.0f, 0.38f * 40.0f), pearlKeyInk, 8)) << scale;
 
         const auto inlineKey = drawKey (160.0f, 39.0f, scale, Finish::pearl, "A", false, {}, accent, Icon::play, false);
         const auto column = 0.9f * 39.0f;
-        EXPECT_TRUE (kittest::near (kittest::at (inlineKey, scale, column / 2.0f + 0.12f * 39.0f, 19.5f), pearlInk, 8)) << scale;
-        EXPECT_FALSE (kittest::near (kittest::at (inlineKey, scale, 80.0f, 0.38f * 39.0f), pearlInk, 60)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (inlineKey, scale, column / 2.0f + 0.12f * 39.0f, 19.5f), pearlKeyInk, 8)) << scale;
+        EXPECT_FALSE (kittest::near (kittest::at (inlineKey, scale, 80.0f, 0.38f * 39.0f), pearlKeyInk, 60)) << scale;
 
         // An icon alone sits in the middle of the key.
         const auto iconOnly = drawKey (60.0f, 30.0f, scale, Finish::pearl, "", false, {}, accent, Icon::stop, false);
-        EXPECT_TRUE (kittest::near (kittest::at (iconOnly, scale, 30.0f, 15.0f), pearlInk, 8)) << scale;
+        EXPECT_TRUE (kittest::near (kittest::at (iconOnly, scale, 30.0f, 15.0f), pearlKeyInk, 8)) << scale;
     }
 }
 
@@ -331,16 +326,18 @@ TEST (FootKey, CheckLayoutWithAndWithoutLamp)
         float height;
     };
 
-    // An 84 x 32 key: painted area (0.5, 1, 83, 30); with the lamp, 27 off the left and 10.5 off the right.
+    // An 84 x 32 key, 4 units in from its bounds: painted area (4.5, 5, 83, 30); with the lamp, 27 off
+    // the left and 10.5 off the right.
     const Case cases[] = {
-        { true, { 27.5f, 1.0f, 45.5f, 30.0f }, 12.0f },
-        { false, { 0.5f, 1.0f, 83.0f, 30.0f }, 12.0f },
+        { true, { 31.5f, 5.0f, 45.5f, 30.0f }, 12.0f },
+        { false, { 4.5f, 5.0f, 83.0f, 30.0f }, 12.0f },
     };
 
     for (auto& c : cases)
     {
         dovakit::FootKey key (kittest::kitFonts(), Finish::pearl, "Sum", "SUM", accent, c.lamp);
-        key.setBounds (400, 560, 84, 32);
+        key.setBounds (dovakit::FootKey::boundsFor ({ 400, 560, 84, 32 }));
+        EXPECT_EQ (key.getBounds(), juce::Rectangle<int> (396, 556, 92, 40));
         const auto l = key.checkLayout();
 
         ASSERT_EQ (l.texts.size(), 1u);
@@ -349,14 +346,69 @@ TEST (FootKey, CheckLayoutWithAndWithoutLamp)
         EXPECT_FLOAT_EQ (l.texts[0].font.getHeight(), c.height);
         EXPECT_TRUE (l.texts[0].flag);
         ASSERT_EQ (l.shapes.size(), 1u);
-        EXPECT_EQ (l.shapes[0].area, juce::Rectangle<float> (0.0f, 0.0f, 84.0f, 32.0f));
+        EXPECT_EQ (l.shapes[0].area, juce::Rectangle<float> (4.0f, 4.0f, 84.0f, 32.0f));
         EXPECT_EQ (l.shapes[0].kind, 0);
     }
 
     // A short key takes the 9-unit floor.
     dovakit::FootKey small (kittest::kitFonts(), Finish::pearl, "Null", "NULL", accent, false);
-    small.setBounds (0, 0, 60, 18);
+    small.setBounds (dovakit::FootKey::boundsFor ({ 0, 0, 60, 18 }));
     EXPECT_FLOAT_EQ (small.checkLayout().texts[0].font.getHeight(), 9.0f);
+}
+
+// A lit foot key glows 2.5 units around its body; cut at its rectangle the glow would be a hard rim.
+// The room around the rectangle is for painting only: the mouse still meets the rectangle alone.
+TEST (FootKey, GlowShowsAroundTheRectangleThatAloneTakesTheMouse)
+{
+    const juce::Rectangle<int> box (60, 16, 80, 28);
+    juce::Component parent;
+    parent.setBounds (0, 0, 200, 60);
+    parent.setVisible (true);
+    dovakit::FootKey key (kittest::kitFonts(), Finish::pearl, "Sum", "SUM", accent, true);
+    key.setBounds (dovakit::FootKey::boundsFor (box));
+    parent.addAndMakeVisible (key);
+
+    EXPECT_EQ (parent.getComponentAt (box.getX(), box.getCentreY()), &key);
+    EXPECT_EQ (parent.getComponentAt (box.getRight() - 1, box.getBottom() - 1), &key);
+    EXPECT_EQ (parent.getComponentAt (box.getX() - 1, box.getCentreY()), &parent);
+    EXPECT_EQ (parent.getComponentAt (box.getCentreX(), box.getBottom()), &parent);
+    key.setInterceptsMouseClicks (false, false);
+    EXPECT_EQ (parent.getComponentAt (box.getX(), box.getCentreY()), &parent) << "a key told to ignore clicks still does";
+    key.setInterceptsMouseClicks (true, true);
+
+    key.setToggleState (true, juce::dontSendNotification);
+    for (float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        const auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, scale);
+
+        // Left of the rectangle, inside the glow: the accent, half transparent.
+        const auto glow = kittest::at (image, scale, (float) box.getX() - 1.0f, (float) box.getCentreY());
+        EXPECT_GT (glow.getAlpha(), 40) << scale;
+        EXPECT_LT (glow.getAlpha(), 200) << scale;
+        EXPECT_LT (std::abs (glow.getHue() - accent.getHue()), 0.05f) << scale;
+    }
+
+    // The room is enough: the lit key, even pressed, looks exactly as the painter draws it unclipped.
+    State pressed;
+    pressed.down = true;
+    key.setState (juce::Button::buttonDown);
+    for (float scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        const auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, scale);
+        const auto unclipped = kittest::paint (parent.getWidth(), parent.getHeight(), scale, juce::Colours::transparentBlack, [&] (juce::Graphics& g)
+            { Draw::button (g, kittest::kitFonts(), Finish::pearl, tindrakit::Key::paintedArea (box), "SUM", true, pressed, accent, Icon::none, true); });
+
+        // Premultiplied, so that the faint rim of the glow compares by what it adds to the picture; the
+        // tolerance absorbs the caption's sub-pixel placement, a clipped glow misses whole rows.
+        const auto premultiplied = [] (juce::Colour c)
+        { return juce::Colour (c.getPixelARGB().getInARGBMaskOrder()); };
+        int differing = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (! kittest::near (premultiplied (image.getPixelAt (x, y)), premultiplied (unclipped.getPixelAt (x, y)), 6))
+                    ++differing;
+        EXPECT_EQ (differing, 0) << scale;
+    }
 }
 
 TEST (FootKey, RightClickCallsBackAndNeverToggles)
@@ -371,15 +423,15 @@ TEST (FootKey, RightClickCallsBackAndNeverToggles)
     { ++clicks; };
 
     const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-    key.mouseDown (press (key, right));
-    static_cast<juce::Component&> (key).mouseUp (press (key, {}));
+    key.mouseDown (kittest::mouseEvent (key, { 10.0f, 10.0f }, right));
+    static_cast<juce::Component&> (key).mouseUp (kittest::mouseEvent (key, { 10.0f, 10.0f }));
     EXPECT_EQ (calls, 1);
     EXPECT_FALSE (key.getToggleState());
     EXPECT_EQ (clicks, 0);
 
     key.onRightClick = nullptr;
-    key.mouseDown (press (key, right));
-    static_cast<juce::Component&> (key).mouseUp (press (key, {}));
+    key.mouseDown (kittest::mouseEvent (key, { 10.0f, 10.0f }, right));
+    static_cast<juce::Component&> (key).mouseUp (kittest::mouseEvent (key, { 10.0f, 10.0f }));
     EXPECT_FALSE (key.getToggleState());
     EXPECT_EQ (clicks, 0);
 }

@@ -1,11 +1,12 @@
 #include "FootKey.h"
 
 #include "KeyText.h"
+#include "MenuClick.h"
 
 namespace dovakit
 {
 FootKey::FootKey (const tindrakit::KitFonts& fontsToUse, tindrakit::Finish finishToUse, const juce::String& title, const juce::String& caption, juce::Colour accentToUse, bool withLamp)
-    : tindrakit::Key (fontsToUse, finishToUse, caption, accentToUse, tindrakit::Icon::none, withLamp)
+    : tindrakit::Key (fontsToUse, finishToUse, caption, accentToUse, tindrakit::Icon::none, withLamp, glowRoom)
     , fonts (fontsToUse)
     , lamp (withLamp)
 {
@@ -13,9 +14,14 @@ FootKey::FootKey (const tindrakit::KitFonts& fontsToUse, tindrakit::Finish finis
     setTitle (title);
 }
 
+juce::Rectangle<int> FootKey::boundsFor (juce::Rectangle<int> box)
+{
+    return box.expanded (glowRoom);
+}
+
 tindra::Layout FootKey::checkLayout() const
 {
-    const auto p = paintedArea (getLocalBounds());
+    const auto p = paintedArea (keyArea());
     const auto height = juce::jlimit (9.0f, 12.0f, 0.42f * p.getHeight());
     auto area = p;
 
@@ -27,19 +33,15 @@ tindra::Layout FootKey::checkLayout() const
 
     tindra::Layout layout;
     keyText (layout, fonts, getButtonText(), area, height);
-    layout.shapes.push_back ({ getLocalBounds().toFloat(), 0 });
+    layout.shapes.push_back ({ keyArea().toFloat(), 0 });
     return layout;
 }
 
 void FootKey::mouseDown (const juce::MouseEvent& e)
 {
     // The menu click must never press the key: it would toggle the parameter behind it.
-    if (e.mods.isPopupMenu())
-    {
-        if (onRightClick)
-            onRightClick();
+    if (tindra::takeMenuClick (e, onRightClick))
         return;
-    }
 
     juce::Button::mouseDown (e);
 }

@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <LookAndFeel.h>
 #include <Palette.h>
@@ -316,4 +316,40 @@ TEST_F (LookAndFeelTest, TooltipAndAlertPaint)
         EXPECT_TRUE (kittest::near (kittest::at (image, scale, 100, 59.6f), p.outline, 40)) << scale;
         EXPECT_EQ (kittest::at (image, scale, 0, 0), juce::Colours::magenta);
     }
+}
+
+// The box is a rounded rectangle: an alert window that claims to be opaque but leaves its corners
+// unpainted shows them black (or as garbage) on screen.
+TEST_F (LookAndFeelTest, AlertWindowsLeaveNoCornerUnpainted)
+{
+    const auto paintOver = [] (juce::AlertWindow& alert, juce::Colour ground)
+    {
+        juce::Image image (juce::Image::ARGB, alert.getWidth(), alert.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (ground);
+        alert.paintEntireComponent (g, true);
+        return image;
+    };
+
+    // As the window builds its messages: the look and feel first, then the one button.
+    juce::AlertWindow alert ("The preset was not loaded", "The file is damaged or incomplete.", juce::MessageBoxIconType::NoIcon);
+    alert.setLookAndFeel (&lf);
+    alert.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (alert.isOpaque());
+
+    const auto seeThrough = paintOver (alert, juce::Colours::magenta);
+    EXPECT_EQ (seeThrough.getPixelAt (0, 0), juce::Colours::magenta) << "the corner shows what lies behind";
+    EXPECT_TRUE (kittest::near (seeThrough.getPixelAt (alert.getWidth() / 2, 5), p.background));
+
+    // Given the look and feel only after its button, the window stays opaque and then owns every pixel.
+    juce::AlertWindow late ("Tavrin Keelmark", "Version 1.0.0", juce::MessageBoxIconType::NoIcon);
+    late.addButton ("OK", 1);
+    late.setLookAndFeel (&lf);
+    ASSERT_TRUE (late.isOpaque());
+    const auto filled = paintOver (late, juce::Colours::magenta);
+    for (auto corner : { juce::Point<int> (0, 0), { late.getWidth() - 1, 0 }, { 0, late.getHeight() - 1 }, { late.getWidth() - 1, late.getHeight() - 1 } })
+        EXPECT_EQ (filled.getPixelAt (corner.x, corner.y), p.background) << corner.toString();
+
+    alert.setLookAndFeel (nullptr);
+    late.setLookAndFeel (nullptr);
 }

@@ -1,5 +1,7 @@
 #include "KitIcon.h"
 
+#include "Polyline.h"
+
 #include <cmath>
 
 namespace tindrakit
@@ -10,6 +12,7 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
     const auto c = area.getCentre();
     const auto at = [&] (float x, float y)
     { return juce::Point<float> (c.x + x * m, c.y + y * m); };
+    const auto grid = juce::AffineTransform::scale (m).translated (c);
     const auto box = [&] (float x, float y, float w, float h)
     { return juce::Rectangle<float> (c.x + x * m, c.y + y * m, w * m, h * m); };
 
@@ -19,21 +22,6 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
         juce::Path out;
         juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (out, p);
         return out;
-    };
-
-    const auto polyline = [&] (std::initializer_list<juce::Point<float>> points)
-    {
-        juce::Path p;
-        auto first = true;
-        for (auto pt : points)
-        {
-            if (first)
-                p.startNewSubPath (at (pt.x, pt.y));
-            else
-                p.lineTo (at (pt.x, pt.y));
-            first = false;
-        }
-        return p;
     };
 
     const auto waveWidth = juce::jmax (0.07f * m, 1.2f);
@@ -57,8 +45,8 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
 
         case Icon::cross:
         {
-            auto strokes = polyline ({ { -0.24f, -0.24f }, { 0.24f, 0.24f } });
-            strokes.addPath (polyline ({ { 0.24f, -0.24f }, { -0.24f, 0.24f } }));
+            auto strokes = tindra::polyline ({ { -0.24f, -0.24f }, { 0.24f, 0.24f } }, grid);
+            strokes.addPath (tindra::polyline ({ { 0.24f, -0.24f }, { -0.24f, 0.24f } }, grid));
             p = outlineOf (strokes, 0.08f * m);
             break;
         }
@@ -74,7 +62,7 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
             juce::Path strokes;
             const auto centre = at (0.0f, 0.03f);
             strokes.addCentredArc (centre.x, centre.y, 0.26f * m, 0.26f * m, 0.0f, 0.6f, 5.683186f, true);
-            strokes.addPath (polyline ({ { 0.0f, -0.32f }, { 0.0f, -0.02f } }));
+            strokes.addPath (tindra::polyline ({ { 0.0f, -0.32f }, { 0.0f, -0.02f } }, grid));
             p = outlineOf (strokes, 0.08f * m);
             break;
         }
@@ -89,10 +77,10 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
                 const juce::Point<float> across (std::cos (angle), std::sin (angle));
                 const auto spokeEnd = along * 0.36f;
                 const auto fork = along * 0.22f;
-                strokes.addPath (polyline ({ { 0.0f, 0.0f }, spokeEnd }));
+                strokes.addPath (tindra::polyline ({ { 0.0f, 0.0f }, spokeEnd }, grid));
 
                 for (float side : { -1.0f, 1.0f })
-                    strokes.addPath (polyline ({ fork, fork + (along * 0.731689f + across * (side * 0.681639f)) * 0.1f }));
+                    strokes.addPath (tindra::polyline ({ fork, fork + (along * 0.731689f + across * (side * 0.681639f)) * 0.1f }, grid));
             }
             p = outlineOf (strokes, 0.055f * m);
             break;
@@ -103,7 +91,7 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
             break;
 
         case Icon::chevronDown:
-            p = outlineOf (polyline ({ { -0.18f, -0.08f }, { 0.0f, 0.1f }, { 0.18f, -0.08f } }), 0.08f * m);
+            p = outlineOf (tindra::polyline ({ { -0.18f, -0.08f }, { 0.0f, 0.1f }, { 0.18f, -0.08f } }, grid), 0.08f * m);
             break;
 
         case Icon::dot:
@@ -126,15 +114,15 @@ juce::Path iconPath (Icon icon, juce::Rectangle<float> area)
         }
 
         case Icon::triangle:
-            p = outlineOf (polyline ({ { -0.31f, 0.3f }, { 0.0f, -0.3f }, { 0.31f, 0.3f } }), waveWidth);
+            p = outlineOf (tindra::polyline ({ { -0.31f, 0.3f }, { 0.0f, -0.3f }, { 0.31f, 0.3f } }, grid), waveWidth);
             break;
 
         case Icon::squareWave:
-            p = outlineOf (polyline ({ { -0.31f, 0.3f }, { -0.31f, -0.3f }, { 0.0f, -0.3f }, { 0.0f, 0.3f }, { 0.31f, 0.3f }, { 0.31f, -0.3f } }), waveWidth);
+            p = outlineOf (tindra::polyline ({ { -0.31f, 0.3f }, { -0.31f, -0.3f }, { 0.0f, -0.3f }, { 0.0f, 0.3f }, { 0.31f, 0.3f }, { 0.31f, -0.3f } }, grid), waveWidth);
             break;
 
         case Icon::ramp:
-            p = outlineOf (polyline ({ { -0.31f, -0.3f }, { 0.31f, 0.3f } }), waveWidth);
+            p = outlineOf (tindra::polyline ({ { -0.31f, -0.3f }, { 0.31f, 0.3f } }, grid), waveWidth);
             break;
 
         case Icon::none:

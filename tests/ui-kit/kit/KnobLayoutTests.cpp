@@ -1,4 +1,4 @@
-#include "KitTestSupport.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <Inks.h>
 #include <KnobGeometry.h>
@@ -14,14 +14,15 @@ using tindrakit::State;
 namespace
 {
 const juce::Colour accent = tindra::palette().accent;
-const juce::Colour pearlInk { 0xff1d1f24 };
+/** What the knob painter gives a pearl dial for the value inside its face; not the pearl key's ink. */
+const juce::Colour pearlInsideInk { 0xff1d1f24 };
 const tindrakit::Inks& ink = tindrakit::inks();
 
 /** The delay knob as the window places it: large pearl, centre (115, 103) in the knob, diameter 150. */
 tindrakit::Layout delayLayout (const juce::String& value, State state = {}, Finish finish = Finish::pearl, const juce::String& low = {}, const juce::String& high = {})
 {
     const tindrakit::KnobTexts texts { "Delay", value, "Samples 12", low, high };
-    const auto inside = finish == Finish::pearl ? pearlInk : ink.light;
+    const auto inside = finish == Finish::pearl ? pearlInsideInk : ink.light;
     return tindrakit::knobLayout (kittest::kitFonts(), finish, KnobSize::large, { 115.0f, 103.0f }, 150.0f, texts, state, accent, inside);
 }
 
@@ -65,7 +66,7 @@ TEST (KnobLayout, PearlPutsTheNumberInsideAndTheUnitUnderIt)
     EXPECT_FLOAT_EQ (number.font.getExtraKerningFactor(), 0.0f);
     expectRect (number.area, { 115.0f - 0.9f * D, 103.0f - 0.75f * F, 1.8f * D, 1.2f * F });
     EXPECT_EQ (number.justification, juce::Justification::centred);
-    EXPECT_EQ (number.colour, pearlInk);
+    EXPECT_EQ (number.colour, pearlInsideInk);
     // Dark ink inside a light face: a light halo.
     EXPECT_TRUE (number.halo);
     EXPECT_EQ (number.haloColour, juce::Colours::white.withAlpha (0.35f));
@@ -75,7 +76,7 @@ TEST (KnobLayout, PearlPutsTheNumberInsideAndTheUnitUnderIt)
     EXPECT_FLOAT_EQ (unit.font.getHeight(), 10.0f);
     EXPECT_FLOAT_EQ (unit.font.getExtraKerningFactor(), 0.16f);
     expectRect (unit.area, { 115.0f - 0.8f * D, 103.0f + 0.45f * F, 1.6f * D, 12.0f });
-    EXPECT_EQ (unit.colour, pearlInk.withAlpha (0.75f));
+    EXPECT_EQ (unit.colour, pearlInsideInk.withAlpha (0.75f));
 
     const auto& sub = l.texts[3];
     EXPECT_EQ (sub.text, "SAMPLES 12");
@@ -187,7 +188,7 @@ TEST (KnobLayout, RangeLabelsOnlyWhenSet)
 TEST (KnobLayout, SmallSizeIsOneRow)
 {
     const tindrakit::KnobTexts texts { "Trim", "-3.0 dB", "ignored", "low", "high" };
-    const auto l = tindrakit::knobLayout (kittest::kitFonts(), Finish::pearl, KnobSize::small, { 60.0f, 12.0f }, 22.0f, texts, {}, accent, pearlInk);
+    const auto l = tindrakit::knobLayout (kittest::kitFonts(), Finish::pearl, KnobSize::small, { 60.0f, 12.0f }, 22.0f, texts, {}, accent, pearlInsideInk);
 
     ASSERT_EQ (l.texts.size(), 2u);
     EXPECT_EQ (l.texts[0].text, "TRIM");
