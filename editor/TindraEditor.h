@@ -286,5 +286,19 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Array<juce::File> userPresets;
 
+    // Timer, meters and artwork
+    /** One tick at a time of the high-resolution millisecond counter; tests pass their own clock. */
+    void tick (double nowMs);
+    /** Copies a new, complete hit-scope capture, to be handed to the card. */
+    void takeScope();
+    /** Brings at most one artwork group up to date (every dirty one while idle). */
+    void animate();
+    /** Hands ringsFrame and lineFrame to the scene tiles, repainting the ones that change. */
+    void showFrames();
+    /** Lights the knob that MIDI learn is waiting for. */
+    void showLearnTarget();
+    /** True without a bypass parameter or while it is below 0.5. */
+    bool isEngaged() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TindraEditor)
 };
