@@ -195,7 +195,7 @@ TEST_F (PresetFileTest, VersionedNamesSaveAsTwoFiles)
     ASSERT_TRUE (first.ok && second.ok);
     EXPECT_NE (first.file, second.file);
     EXPECT_EQ (second.file, folder.getChildFile ("Kick.v2.keelmarkpreset"));
-    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Kick.v2"));
+    EXPECT_EQ (processor.presetTag(), juce::String ("user:Kick.v2"));
     EXPECT_EQ (juce::parseXML (first.file)->getStringAttribute ("program"), juce::String ("1"));
 }
 
