@@ -95,47 +95,64 @@ namespace dova
         return -1;
     }
 
+    // Undo and redo move their stacks under both locks, then write the parameters under the
+    // operations lock alone: a gesture start waits for the stacks' lock while holding a
+    // parameter's listener lock, so the stacks' lock is never held while a parameter is written.
     void UndoHistory::undo()
     {
-        const Held held (*this);
+        const juce::ScopedLock operations (operationsLock);
+        Snapshot target;
 
-        dropStaleFuture();
-        auto c = capture();
-        const auto i = firstDifferentFromNow();
+        {
+            const juce::ScopedLock sl (lock);
 
-        if (i < 0)
-            return;
+            dropStaleFutureHeld();
+            auto c = capture();
+            const auto i = firstDifferentFromNow();
 
-        stacks.redoStack.push_back (std::move (c));
-        const auto target = stacks.undoStack[(size_t) i];
-        stacks.undoStack.resize ((size_t) i);
+            if (i < 0)
+                return;
+
+            stacks.redoStack.push_back (std::move (c));
+            target = stacks.undoStack[(size_t) i];
+            stacks.undoStack.resize ((size_t) i);
+        }
 
         apply (target);
+
         // A skewed parameter does not always read back the value it was given; recording what it
         // reads keeps the next dropStaleFuture from taking that for a user edit.
+        const juce::ScopedLock sl (lock);
         stacks.now = capture();
     }
 
     void UndoHistory::redo()
     {
-        const Held held (*this);
+        const juce::ScopedLock operations (operationsLock);
+        Snapshot target;
 
-        dropStaleFuture();
+        {
+            const juce::ScopedLock sl (lock);
 
-        if (stacks.redoStack.empty())
-            return;
+            dropStaleFutureHeld();
 
-        stacks.undoStack.push_back (capture());
-        const auto target = stacks.redoStack.back();
-        stacks.redoStack.pop_back();
+            if (stacks.redoStack.empty())
+                return;
+
+            stacks.undoStack.push_back (capture());
+            target = stacks.redoStack.back();
+            stacks.redoStack.pop_back();
+        }
 
         apply (target);
+
+        const juce::ScopedLock sl (lock);
         stacks.now = capture();
     }
 
     void UndoHistory::apply (const Snapshot& s)
     {
-        const Held held (*this);
+        const juce::ScopedLock operations (operationsLock);
         const juce::ScopedValueSetter<bool> guard (applying, true);
 
         for (size_t j = 0; j < parameters.size() && j < s.values.size(); ++j)
