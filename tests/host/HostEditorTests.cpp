@@ -131,4 +131,6 @@ TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
 
 INSTANTIATE_TEST_SUITE_P (Scales,
     HostedEditor,
-    testing::Values (WindowCase { "", 960, 600, "hosted-1x.png" }, WindowCase { "2.0000", 1920, 1200, "hosted-2x.png" }));
+    testing::Values (WindowCase { "", 960, 600, "hosted-1x.png" }, WindowCase { "2.0000", 1920, 1200, "hosted-2x.png" }),
+    [] (const testing::TestParamInfo<WindowCase>& info)
+    { return info.param.width == 960 ? std::string ("DefaultScale") : std::string ("Scale2"); });
