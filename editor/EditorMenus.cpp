@@ -164,6 +164,7 @@ void TindraEditor::chooseMainItem (int id)
         if (error.isNotEmpty())
             showMessage ("The presets folder could not be opened", error + ". The presets are in " + folder.getFullPathName() + ".");
     }
+    // The update check (20005) arrives with the update checker; until then its id does nothing.
 
     refreshKeys();
 }
@@ -263,11 +264,8 @@ void TindraEditor::showLearnMenu (const juce::String& paramID)
 
     menu.setLookAndFeel (lookAndFeel.get());
 
-    const auto scale = lookAndFeel != nullptr ? lookAndFeel->scale : 1.0f;
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withStandardItemHeight (juce::roundToInt (28.0f * scale))
-                             .withTargetScreenArea (juce::Rectangle<int> (1, 1).withPosition (juce::Desktop::getMousePosition()));
+    // Where the user right-clicked, not against the control's whole area.
+    const auto options = menuOptions (*this).withTargetScreenArea (juce::Rectangle<int> (1, 1).withPosition (juce::Desktop::getMousePosition()));
 
     juce::Component::SafePointer<TindraEditor> safe (this);
     menu.showMenuAsync (options, [safe, paramID] (int id)

@@ -59,7 +59,10 @@ juce::PopupMenu buildMainMenu (const MainMenuContent& content)
 
     juce::PopupMenu user;
 
-    for (int i = 0; i < content.userPresets.size(); ++i)
+    // Ids past the user range would run the preset actions, so a huge folder lists its first files only.
+    const auto listed = juce::jmin (content.userPresets.size(), menuid::lastUserPreset - menuid::firstUserPreset + 1);
+
+    for (int i = 0; i < listed; ++i)
     {
         const auto name = content.userPresets.getReference (i).getFileNameWithoutExtension();
         user.addItem (menuid::firstUserPreset + i, name, true, name == content.userPresetName);

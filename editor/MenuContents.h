@@ -18,7 +18,7 @@ struct MainMenuContent
     int currentProgram = 0;
     /** Empty while a factory program is current. */
     juce::String userPresetName;
-    /** User preset i becomes the item with the id 10000 + i. */
+    /** User preset i becomes the item with the id 10000 + i (up to 20000). */
     juce::Array<juce::File> userPresets;
     /** The Menu key's menu has the preset actions; the preset field's has none. */
     bool withActions = true;

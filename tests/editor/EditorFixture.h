@@ -10,6 +10,16 @@
 #include <cstdlib>
 #include <memory>
 
+/** Points HOME somewhere else; the settings and preset folders of this system follow it. */
+inline void setHome (const juce::String& path)
+{
+#if JUCE_WINDOWS
+    _putenv_s ("HOME", path.toRawUTF8());
+#else
+    ::setenv ("HOME", path.toRawUTF8(), 1);
+#endif
+}
+
 /** A HOME of its own for the test's lifetime, so the machine's settings and preset folders are
     never touched. */
 class TemporaryHome
@@ -21,12 +31,12 @@ public:
     {
         folder.createDirectory();
         previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setHome (folder.getFullPathName());
     }
 
     ~TemporaryHome()
     {
-        ::setenv ("HOME", previous.toRawUTF8(), 1);
+        setHome (previous);
         folder.deleteRecursively();
     }
 

@@ -186,6 +186,27 @@ TEST_F (EditorMenuTest, WindowSizesFollowTheDisplay)
     EXPECT_EQ (e.getHeight(), 1200);
 }
 
+TEST_F (EditorMenuTest, MenusGrowWithTheWindowAndOpenAgainstTheirKey)
+{
+    auto& e = open();
+    auto* settingsKey = e.keyNamed ("Settings");
+    ASSERT_NE (settingsKey, nullptr);
+
+    const struct
+    {
+        int width, height, itemHeight;
+    } cases[] = { { 720, 450, 21 }, { 960, 600, 28 }, { 1200, 750, 35 }, { 1920, 1200, 42 } };
+
+    for (const auto& c : cases)
+    {
+        e.setSize (c.width, c.height);
+        const auto options = e.menuOptions (*settingsKey);
+        EXPECT_EQ (options.getStandardItemHeight(), c.itemHeight) << c.width;
+        EXPECT_EQ (options.getTargetComponent(), &e);
+        EXPECT_EQ (options.getTargetScreenArea(), settingsKey->getScreenBounds()) << c.width;
+    }
+}
+
 TEST_F (EditorMenuTest, ClearAllMappingsIsEnabledOnlyWhenSomethingIsMapped)
 {
     auto& e = open();

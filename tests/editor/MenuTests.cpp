@@ -139,6 +139,19 @@ TEST (MainMenu, TicksTheCurrentPreset)
     EXPECT_FALSE (findItem (menu, 10001).ticked);
 }
 
+TEST (MainMenu, UserIdsNeverReachTheActions)
+{
+    juce::Array<juce::File> files;
+    for (int i = 0; i < 10005; ++i)
+        files.add (juce::File ("/p/" + juce::String (i) + ".keelmarkpreset"));
+
+    const auto menu = tindra::buildMainMenu ({ DovaPresets::all(), 0, {}, files, true });
+    const auto user = menuRecords (subMenuOf (menu, "User"));
+    ASSERT_EQ (user.size(), 10001u);
+    EXPECT_EQ (user.back().id, 20000);
+    EXPECT_EQ (findItem (menu, 20001).text, juce::String ("Reset to default"));
+}
+
 TEST (MainMenu, ThePresetFieldMenuHasNoActions)
 {
     const auto top = menuRecords (tindra::buildMainMenu ({ DovaPresets::all(), 0, {}, {}, false }));

@@ -7,6 +7,16 @@
 
 namespace
 {
+/** Points HOME somewhere else; the settings and preset folders of this system follow it. */
+inline void setHome (const juce::String& path)
+{
+#if JUCE_WINDOWS
+    _putenv_s ("HOME", path.toRawUTF8());
+#else
+    ::setenv ("HOME", path.toRawUTF8(), 1);
+#endif
+}
+
 /** A HOME of its own, so the plug-in's settings file of the machine is never touched. */
 class OwnHome
 {
@@ -16,12 +26,12 @@ public:
     {
         folder.createDirectory();
         previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setHome (folder.getFullPathName());
     }
 
     ~OwnHome()
     {
-        ::setenv ("HOME", previous.toRawUTF8(), 1);
+        setHome (previous);
         folder.deleteRecursively();
     }
 
@@ -131,4 +141,6 @@ TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
 
 INSTANTIATE_TEST_SUITE_P (Scales,
     HostedEditor,
-    testing::Values (WindowCase { "", 960, 600, "hosted-1x.png" }, WindowCase { "2.0000", 1920, 1200, "hosted-2x.png" }));
+    testing::Values (WindowCase { "", 960, 600, "hosted-1x.png" }, WindowCase { "2.0000", 1920, 1200, "hosted-2x.png" }),
+    [] (const testing::TestParamInfo<WindowCase>& info)
+    { return info.param.width == 960 ? std::string ("DefaultScale") : std::string ("Scale2"); });

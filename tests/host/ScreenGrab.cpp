@@ -1,7 +1,9 @@
 #include "ScreenGrab.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#if defined(__linux__)
+
+    #include <X11/Xlib.h>
+    #include <X11/Xutil.h>
 
 bool grabScreen (int x, int y, int width, int height, std::vector<std::uint32_t>& argb)
 {
@@ -34,3 +36,13 @@ bool grabScreen (int x, int y, int width, int height, std::vector<std::uint32_t>
     XCloseDisplay (display);
     return true;
 }
+
+#else
+
+// Other systems take their screenshots in-process; the hosted test then reports that it has none.
+bool grabScreen (int, int, int, int, std::vector<std::uint32_t>&)
+{
+    return false;
+}
+
+#endif
