@@ -270,8 +270,7 @@ void TindraEditor::makeKnob (std::unique_ptr<dovakit::RoomKnob>& slot,
 
 juce::String TindraEditor::userPresetNameNow() const
 {
-    const juce::ScopedLock lock (processorRef.stateLock);
-    return processorRef.userPresetName;
+    return processorRef.getUserPresetName();
 }
 
 void TindraEditor::visibilityChanged()

@@ -18,6 +18,10 @@ struct TindraEditorAccess<ControlsTag>
     static juce::TooltipWindow& tooltipWindow (TindraEditor& e) { return e.tooltipWindow; }
     static kestnotices::Overlay& notices (TindraEditor& e) { return e.notices; }
     static juce::String& learnTarget (TindraEditor& e) { return e.learnTarget; }
+    static const tindra::Fonts& fonts (TindraEditor& e) { return e.fonts; }
+    static const tindrakit::KitFonts& kitFonts (TindraEditor& e) { return e.kitFonts; }
+    static const juce::Image& wordmark (TindraEditor& e) { return e.wordmark; }
+    static tindra::LookAndFeel* lookAndFeel (TindraEditor& e) { return e.lookAndFeel.get(); }
 };
 
 namespace
@@ -339,4 +343,29 @@ TEST_F (EditorFixture, ASecondWindowOpensCleanlyAfterTheFirstClosed)
     editor.reset();
     std::unique_ptr<juce::AudioProcessorEditor> own (processor->createEditor());
     EXPECT_NE (dynamic_cast<TindraEditor*> (own.get()), nullptr);
+}
+
+TEST_F (EditorFixture, TypefacesWordmarkAndLookAndFeelComeFromTheResourceTable)
+{
+    auto& e = open();
+    const auto& fonts = Access::fonts (e);
+    ASSERT_NE (fonts.regular, nullptr);
+    ASSERT_NE (fonts.bold, nullptr);
+    EXPECT_EQ (Access::kitFonts (e).regular, fonts.regular);
+    EXPECT_EQ (Access::kitFonts (e).bold, fonts.bold);
+    EXPECT_TRUE (fonts.regular->getName().containsIgnoreCase ("DM Sans"));
+    EXPECT_TRUE (Access::wordmark (e).isValid());
+
+    auto* lookAndFeel = Access::lookAndFeel (e);
+    ASSERT_NE (lookAndFeel, nullptr);
+    EXPECT_EQ (&e.getLookAndFeel(), lookAndFeel);
+    EXPECT_EQ (&Access::tooltipWindow (e).getLookAndFeel(), lookAndFeel);
+    EXPECT_EQ (lookAndFeel->fonts.regular, fonts.regular);
+
+    // The look and feel's scale follows the window within 0.75..1.5.
+    for (auto [width, scale] : { std::pair { 720, 0.75f }, std::pair { 1200, 1.25f }, std::pair { 1920, 1.5f } })
+    {
+        e.setSize (width, width * 10 / 16);
+        EXPECT_FLOAT_EQ (lookAndFeel->scale, scale) << width;
+    }
 }

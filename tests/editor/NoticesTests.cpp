@@ -231,3 +231,17 @@ TEST (NoticesText, Structure)
     EXPECT_TRUE (text.contains ("GNU GENERAL PUBLIC LICENSE"));
     EXPECT_TRUE (text.contains ("Steinberg Media Technologies"));
 }
+
+TEST_F (NoticesFixture, ShortcutsStillReachTheWindowWhileItIsOpen)
+{
+    auto& e = open();
+    e.setParam ("delay", 5.0f);
+    overlay().open();
+
+    // The overlay passes the key on; the window, next in the chain, undoes.
+    const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
+    ASSERT_FALSE (overlay().keyPressed (undo));
+    EXPECT_TRUE (e.keyPressed (undo));
+    EXPECT_NEAR (processor->apvts.getRawParameterValue ("delay")->load(), 0.0f, 1.0e-6f);
+    EXPECT_TRUE (overlay().isVisible());
+}
