@@ -259,6 +259,24 @@ std::vector<juce::Component*> desktopWindows()
     return newDesktopWindows ({});
 }
 
+TEST_F (EditorMenuTest, MenusOpenWhenTheWindowClosesGoQuietly)
+{
+    auto& e = open();
+    const auto before = desktopWindows();
+    e.headerKeyClicked ("Menu");
+    e.headerKeyClicked ("Settings");
+    e.showLearnMenu ("delay");
+    e.showLearnMenu ("no such parameter"); // shows nothing
+    ASSERT_TRUE (pumpUntil ([&]
+        { return newDesktopWindows (before).size() >= 1; }));
+
+    editor.reset();
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_TRUE (pumpUntil ([&]
+        { return newDesktopWindows (before).empty(); }));
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+}
+
 TEST_F (EditorMenuTest, MenuAndAlertScreenshots)
 {
     auto& e = open();
