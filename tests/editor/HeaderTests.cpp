@@ -135,7 +135,9 @@ TEST_F (HeaderTest, ASecondLearnRetargetsThePendingOne)
     auto& e = open();
     auto learnItemText = [&] (const char* id)
     {
-        for (juce::PopupMenu::MenuItemIterator it (e.learnMenuFor (id)); it.next();)
+        // The iterator reads the menu in place: the menu must outlive it.
+        const auto menu = e.learnMenuFor (id);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == 1 || it.getItem().itemID == 4)
                 return it.getItem().text;
         return juce::String();
@@ -163,7 +165,8 @@ TEST_F (HeaderTest, ASecondLearnRetargetsThePendingOne)
     EXPECT_EQ (learnItemText ("trim"), juce::String ("MIDI Learn"));
 
     bool forgetShown = false;
-    for (juce::PopupMenu::MenuItemIterator it (e.learnMenuFor ("trim")); it.next();)
+    const auto trimMenu = e.learnMenuFor ("trim");
+    for (juce::PopupMenu::MenuItemIterator it (trimMenu); it.next();)
         forgetShown |= it.getItem().itemID == 2 && it.getItem().text == "Forget CC 21 (channel 3)" && it.getItem().isEnabled;
     EXPECT_TRUE (forgetShown);
 
