@@ -21,6 +21,18 @@ namespace dova
         return body.contains ("<?");
     }
 
+    bool endsInOpenCharacterReference (const juce::String& text)
+    {
+        // Hex digits are ASCII, so the UTF-8 bytes can be walked back from the end as they are.
+        const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        auto i = s.size();
+
+        while (i > 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) s[i - 1]) >= 0)
+            --i;
+
+        return i >= 3 && (s[i - 1] == 'x' || s[i - 1] == 'X') && s[i - 2] == '#' && s[i - 3] == '&';
+    }
+
     bool exceedsStructureLimits (const juce::String& text)
     {
         // The markup delimiters are ASCII, so the UTF-8 bytes can be scanned as they are.
@@ -181,7 +193,7 @@ namespace dova
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     {
         if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text)
-            || exceedsStructureLimits (text))
+            || exceedsStructureLimits (text) || endsInOpenCharacterReference (text))
             return {};
 
         // Built from the string alone: the document has no input source to resolve names against.
@@ -192,6 +204,28 @@ namespace dova
             return {};
 
         return root;
+    }
+
+    std::optional<juce::String> xmlTextFromBytes (const void* data, size_t numBytes)
+    {
+        const auto* text = static_cast<const char*> (data);
+
+        if (text == nullptr)
+            return {};
+
+        // Editors on some systems start UTF-8 files with a byte order mark.
+        if (numBytes >= 3 && std::string_view (text, 3) == "\xef\xbb\xbf")
+        {
+            text += 3;
+            numBytes -= 3;
+        }
+
+        // Invalid UTF-8 would let the framework's decoder step over the end of the text, and an
+        // overlong sequence decodes to a control character that the tree would save but never read.
+        if (! isXmlText (text, numBytes))
+            return {};
+
+        return juce::String::fromUTF8 (text, (int) numBytes);
     }
 
     std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
@@ -211,11 +245,7 @@ namespace dova
         const auto* end = text + juce::jmin (sizeInBytes - 8, length);
         end = std::find (text, end, '\0');
 
-        // Invalid UTF-8 would let the framework's decoder step over the end of the text, and an
-        // overlong sequence decodes to a control character that the tree would save but never read.
-        if (! isXmlText (text, (size_t) (end - text)))
-            return {};
-
-        return parseUntrustedXml (juce::String::fromUTF8 (text, (int) (end - text)));
+        const auto decoded = xmlTextFromBytes (text, (size_t) (end - text));
+        return decoded.has_value() ? parseUntrustedXml (*decoded) : nullptr;
     }
 }

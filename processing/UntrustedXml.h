@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace dova
 {
     /** True when the text declares a document type or entities; such text is never parsed,
@@ -22,15 +24,24 @@ namespace dova
         than maxAttributesPerElement attributes. Checked on the raw text, before any parsing. */
     bool exceedsStructureLimits (const juce::String& text);
 
+    /** True when the text ends inside a hexadecimal character reference ("&#x" and hex digits
+        only): the framework's parser then steps over the end of the text. */
+    bool endsInOpenCharacterReference (const juce::String& text);
+
     /** Parses text that came from outside (host state, preset files): null when it declares
-        entities, holds an inner processing instruction, exceeds the structure limits, repeats an
-        attribute or does not parse.
+        entities, holds an inner processing instruction, exceeds the structure limits, ends in an
+        open character reference, repeats an attribute or does not parse.
         Nothing outside the text is ever read. */
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 
     /** True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
         U+10FFFF) holding no control character that XML forbids. */
     bool isXmlText (const char* text, size_t numBytes);
+
+    /** The text of outside bytes (a preset file, a state block's text) when they pass isXmlText,
+        after a leading byte order mark; nothing otherwise. No juce::String is made of bytes that
+        fail: the framework's decoder reads and writes out of bounds on malformed UTF-8. */
+    std::optional<juce::String> xmlTextFromBytes (const void* data, size_t numBytes);
 
     /** The document inside a state block written by juce::AudioProcessor::copyXmlToBinary,
         parsed as untrusted text; null for anything else. */

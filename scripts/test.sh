@@ -13,8 +13,8 @@ cmake --build build -j "$(nproc)"
 bash scripts/fuzz.sh
 
 # A bare Xvfb has no window manager, so the atoms the framework asks for "only if they exist" are
-# set on the root window first.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
+# set on the root window first. The screen holds the largest window, 1920 x 1200.
+xvfb-run -a -s "-screen 0 2048x1536x24 -noreset" sh -c '
     for atom in WM_PROTOCOLS WM_DELETE_WINDOW WM_TAKE_FOCUS WM_STATE WM_CHANGE_STATE _NET_WM_PING; do
         xprop -root -f "$atom" 8s -set "$atom" x
     done

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "../FactoryProgramNames.h"
 #include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>
@@ -151,16 +152,11 @@ TEST_F (Hosted, StateRoundTripsIntoASecondInstance)
 
 TEST_F (Hosted, ThirteenProgramsWithTheirNames)
 {
-    const char* names[] = {
-        "Init", "Bass / DI to Amp", "Bass / Flip the Bus", "Bass / Kick and Bass",
-        "Drums / Snare to Overheads", "Drums / Snare Bottom", "Drums / Kick In to Out",
-        "Drums / Flip Overhead", "Drums / Snare 100 Samples", "Drums / Overheads Flipped and Late",
-        "Guitar / Two Mics", "Guitar / Close and Sub", "Guitar / Amp and DI",
-    };
+    const auto& names = testdata::factoryProgramNames;
 
-    ASSERT_EQ (plugin->getNumPrograms(), 13);
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), juce::String (names[i])) << i;
+    ASSERT_EQ (plugin->getNumPrograms(), (int) names.size());
+    for (int i = 0; i < (int) names.size(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), juce::String (names[(size_t) i])) << i;
 }
 
 TEST_F (Hosted, ChoosingAProgramSetsItsValuesAndLeavesBypass)

@@ -113,3 +113,57 @@ TEST (UntrustedXml, DeepNestingAndCrowdedElementsAreRefusedBeforeParsing)
     for (const auto& c : cases)
         EXPECT_EQ (dova::parseUntrustedXml (c.text) != nullptr, c.parses) << c.what;
 }
+
+TEST (UntrustedXml, TextEndingInsideAHexadecimalReferenceIsRefused)
+{
+    // The framework's parser steps over the terminating zero after "&#x" and hex digits.
+    const struct { const char* text; bool open; } cases[] = {
+        { "<Keelmark>&#x", true },
+        { "<Keelmark>&#X", true },
+        { "<Keelmark>&#x4b", true },
+        { "<Keelmark a=\"&#xFFFFFFFFFF", true },
+        { "<Keelmark>&#x4b;", false },
+        { "<Keelmark>&#x4g", false },
+        { "<Keelmark>&#x ", false },
+        { "<Keelmark>&#12", false },
+        { "<Keelmark>&x4b", false },
+        { "#x4b", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (dova::endsInOpenCharacterReference (c.text), c.open) << c.text;
+        if (c.open)
+        {
+            EXPECT_EQ (dova::parseUntrustedXml (c.text), nullptr) << c.text;
+        }
+    }
+
+    EXPECT_NE (dova::parseUntrustedXml ("<Keelmark a=\"&#x4b;\"/>"), nullptr);
+}
+
+TEST (UntrustedXml, BytesBecomeTextOnlyWhenStrictUtf8)
+{
+    const struct { const char* what; std::string bytes; const char* text; } cases[] = {
+        { "plain", "<K/>", "<K/>" },
+        { "byte order mark dropped", "\xef\xbb\xbf<K/>", "<K/>" },
+        { "two-byte character", "<K a=\"\xc3\xa4\"/>", "<K a=\"\xc3\xa4\"/>" },
+        { "overlong form", "<K a=\"\xc0\xae\"/>", nullptr },
+        { "lone continuation byte", "<K a=\"\x80\"/>", nullptr },
+        { "cut at the end", "<K/>\xe2\x82", nullptr },
+        { "zero byte", std::string ("<K/>\0", 5), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = dova::xmlTextFromBytes (c.bytes.data(), c.bytes.size());
+        ASSERT_EQ (text.has_value(), c.text != nullptr) << c.what;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ (*text, juce::String::fromUTF8 (c.text)) << c.what;
+        }
+    }
+
+    EXPECT_FALSE (dova::xmlTextFromBytes (nullptr, 4).has_value());
+}

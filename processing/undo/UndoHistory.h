@@ -31,10 +31,11 @@ namespace dova
             Snapshot now;
         };
 
-        /** Listens to every parameter of processor. lock, when given, is taken by every operation
-            (gesture starts only try it), so a state restore on another thread can hold it to keep
-            the history still. */
-        UndoHistory (juce::AudioProcessor& processor, int maxDepth, const juce::CriticalSection* lock = nullptr);
+        /** Listens to every parameter of processor. operationsLock, when given, is taken by every
+            operation but a gesture start's own checkpoint, so another thread holding it (a state
+            save or restore) keeps the history and the parameters still without costing a
+            gesture its undo step. */
+        UndoHistory (juce::AudioProcessor& processor, int maxDepth, const juce::CriticalSection* operationsLock = nullptr);
         ~UndoHistory() override;
 
         /** The live state. */
@@ -59,9 +60,6 @@ namespace dova
         /** True while Redo would change something. */
         bool canRedo() const;
 
-        /** The lock every operation takes (the one given at construction, or the history's own). */
-        const juce::CriticalSection& getLock() const noexcept { return lock; }
-
         std::function<juce::String()> tagGetter;
         std::function<void (const juce::String&)> tagApplier;
 
@@ -69,8 +67,14 @@ namespace dova
         void parameterValueChanged (int index, float value) override;
         void parameterGestureChanged (int index, bool starting) override;
 
-        juce::CriticalSection ownLock;
-        const juce::CriticalSection& lock;
+        struct Held;
+        void dropStaleFutureHeld();
+        void checkpointHeld();
+
+        juce::CriticalSection ownOperationsLock;
+        const juce::CriticalSection& operationsLock;
+        /** Guards the stacks alone; taken after operationsLock, and by gesture starts without it. */
+        juce::CriticalSection lock;
 
         std::vector<juce::AudioProcessorParameter*> parameters;
         std::vector<bool> excluded;

@@ -8,8 +8,8 @@ namespace dova
         return values == other.values && tag == other.tag;
     }
 
-    UndoHistory::UndoHistory (juce::AudioProcessor& processor, int depth, const juce::CriticalSection* externalLock)
-        : lock (externalLock != nullptr ? *externalLock : ownLock)
+    UndoHistory::UndoHistory (juce::AudioProcessor& processor, int depth, const juce::CriticalSection* operations)
+        : operationsLock (operations != nullptr ? *operations : ownOperationsLock)
         , maxDepth (depth)
     {
         for (auto* p : processor.getParameters())
@@ -40,19 +40,36 @@ namespace dova
         return s;
     }
 
+    // The operations lock first, then the stacks' own.
+    struct UndoHistory::Held
+    {
+        explicit Held (const UndoHistory& h) : operations (h.operationsLock), own (h.lock) {}
+
+        const juce::ScopedLock operations;
+        const juce::ScopedLock own;
+    };
+
     void UndoHistory::dropStaleFuture()
     {
-        const juce::ScopedLock sl (lock);
+        const Held held (*this);
+        dropStaleFutureHeld();
+    }
 
+    void UndoHistory::dropStaleFutureHeld()
+    {
         if (! stacks.redoStack.empty() && capture() != stacks.now)
             stacks.redoStack.clear();
     }
 
     void UndoHistory::checkpoint()
     {
-        const juce::ScopedLock sl (lock);
+        const Held held (*this);
+        checkpointHeld();
+    }
 
-        dropStaleFuture();
+    void UndoHistory::checkpointHeld()
+    {
+        dropStaleFutureHeld();
         auto s = capture();
 
         if (stacks.undoStack.empty() || stacks.undoStack.back() != s)
@@ -68,7 +85,7 @@ namespace dova
 
     int UndoHistory::firstDifferentFromNow() const
     {
-        const juce::ScopedLock sl (lock);
+        const Held held (*this);
         const auto c = capture();
 
         for (int i = (int) stacks.undoStack.size(); --i >= 0;)
@@ -78,47 +95,64 @@ namespace dova
         return -1;
     }
 
+    // Undo and redo move their stacks under both locks, then write the parameters under the
+    // operations lock alone: a gesture start waits for the stacks' lock while holding a
+    // parameter's listener lock, so the stacks' lock is never held while a parameter is written.
     void UndoHistory::undo()
     {
-        const juce::ScopedLock sl (lock);
+        const juce::ScopedLock operations (operationsLock);
+        Snapshot target;
 
-        dropStaleFuture();
-        auto c = capture();
-        const auto i = firstDifferentFromNow();
+        {
+            const juce::ScopedLock sl (lock);
 
-        if (i < 0)
-            return;
+            dropStaleFutureHeld();
+            auto c = capture();
+            const auto i = firstDifferentFromNow();
 
-        stacks.redoStack.push_back (std::move (c));
-        const auto target = stacks.undoStack[(size_t) i];
-        stacks.undoStack.resize ((size_t) i);
+            if (i < 0)
+                return;
+
+            stacks.redoStack.push_back (std::move (c));
+            target = stacks.undoStack[(size_t) i];
+            stacks.undoStack.resize ((size_t) i);
+        }
 
         apply (target);
+
         // A skewed parameter does not always read back the value it was given; recording what it
         // reads keeps the next dropStaleFuture from taking that for a user edit.
+        const juce::ScopedLock sl (lock);
         stacks.now = capture();
     }
 
     void UndoHistory::redo()
     {
-        const juce::ScopedLock sl (lock);
+        const juce::ScopedLock operations (operationsLock);
+        Snapshot target;
 
-        dropStaleFuture();
+        {
+            const juce::ScopedLock sl (lock);
 
-        if (stacks.redoStack.empty())
-            return;
+            dropStaleFutureHeld();
 
-        stacks.undoStack.push_back (capture());
-        const auto target = stacks.redoStack.back();
-        stacks.redoStack.pop_back();
+            if (stacks.redoStack.empty())
+                return;
+
+            stacks.undoStack.push_back (capture());
+            target = stacks.redoStack.back();
+            stacks.redoStack.pop_back();
+        }
 
         apply (target);
+
+        const juce::ScopedLock sl (lock);
         stacks.now = capture();
     }
 
     void UndoHistory::apply (const Snapshot& s)
     {
-        const juce::ScopedLock sl (lock);
+        const juce::ScopedLock operations (operationsLock);
         const juce::ScopedValueSetter<bool> guard (applying, true);
 
         for (size_t j = 0; j < parameters.size() && j < s.values.size(); ++j)
@@ -142,7 +176,7 @@ namespace dova
 
     void UndoHistory::clear()
     {
-        const juce::ScopedLock sl (lock);
+        const Held held (*this);
 
         stacks.undoStack.clear();
         stacks.redoStack.clear();
@@ -156,7 +190,7 @@ namespace dova
 
     bool UndoHistory::canRedo() const
     {
-        const juce::ScopedLock sl (lock);
+        const Held held (*this);
         return ! stacks.redoStack.empty() && capture() == stacks.now;
     }
 
@@ -164,7 +198,8 @@ namespace dova
 
     void UndoHistory::parameterGestureChanged (int index, bool starting)
     {
-        if (! starting)
+        // The thread first: applying belongs to the message thread and is not read from others.
+        if (! starting || ! juce::MessageManager::existsAndIsCurrentThread())
             return;
 
         if (index >= 0 && (size_t) index < excluded.size() && excluded[(size_t) index])
@@ -173,15 +208,11 @@ namespace dova
         if (applying || suspendCount.load() != 0)
             return;
 
-        if (! juce::MessageManager::existsAndIsCurrentThread())
-            return;
-
-        // The parameter's listener lock is held here; waiting for a host thread that holds our lock
-        // and writes that parameter would deadlock. Such a thread is replacing the settings (a state
-        // restore clears the history anyway), so this one gesture goes unrecorded.
-        const juce::ScopedTryLock sl (lock);
-
-        if (sl.isLocked())
-            checkpoint();
+        // Only the stacks' own lock: a host thread may hold the operations lock for a whole save
+        // or restore, writing parameters, while this thread holds the parameter's listener lock.
+        // Nothing holds the stacks' lock while it writes a parameter from another thread, so
+        // waiting for it closes no circle, and the step is never dropped.
+        const juce::ScopedLock sl (lock);
+        checkpointHeld();
     }
 }
