@@ -310,7 +310,9 @@ TEST_F (TimerTest, LitArtworkDelaysIdle)
         tick();
         ++ticks;
         if (access->idle())
+        {
             EXPECT_EQ (access->ringsFrame(), 0);
+        }
     }
     EXPECT_TRUE (access->idle());
     EXPECT_GT (ticks, 31);
