@@ -6,7 +6,8 @@
 # Not the framework's LTO flag: it links serially and slowly, where -flto=auto uses every core.
 option(KEELMARK_LTO "Link-time optimisation of the audio road" ON)
 
-if(KEELMARK_LTO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+# Sanitizer builds skip it: they only run tests, and LTO would slow their links for nothing.
+if(KEELMARK_LTO AND NOT KEELMARK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(keelmark_lto_compile -flto=auto -ffat-lto-objects)
 
     foreach(module juce_audio_basics juce_dsp)
