@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+    #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 class LookAndFeelTest : public testing::Test
@@ -330,6 +334,12 @@ TEST_F (LookAndFeelTest, AlertWindowsLeaveNoCornerUnpainted)
         alert.paintEntireComponent (g, true);
         return image;
     };
+
+#if defined(__SANITIZE_ADDRESS__)
+    // An alert window is a desktop window: the X libraries it opens keep their allocations, and the
+    // framework unloads them at exit, after which LeakSanitizer cannot tell that memory is theirs.
+    __lsan::ScopedDisabler desktopAllocationsUnwatched;
+#endif
 
     // As the window builds its messages: the look and feel first, then the one button.
     juce::AlertWindow alert ("The preset was not loaded", "The file is damaged or incomplete.", juce::MessageBoxIconType::NoIcon);
