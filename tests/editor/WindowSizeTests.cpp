@@ -49,6 +49,12 @@ struct StoredScaleCase
     int width, height;
 };
 
+// Names the case by its stored text, so test listings stay the same from run to run.
+void PrintTo (const StoredScaleCase& c, std::ostream* os)
+{
+    *os << '"' << c.content << '"';
+}
+
 class StoredScaleTest : public EditorFixture, public ::testing::WithParamInterface<StoredScaleCase>
 {
 };
