@@ -12,7 +12,7 @@ cmake -G Ninja -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz -j "$jobs"
 
 status=0
-for target in state preset; do
+for target in state preset manifest; do
     # New inputs go to a scratch folder, so the checked-in seeds stay as they are.
     scratch="build-fuzz/corpus-$target"
     log="build-fuzz/fuzz_$target.log"

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ninja-build ccache
     juce-modules-source juce-tools
-    libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libsodium-dev libsodium23 libgtest-dev libgmock-dev libbenchmark-dev
+    openssl
     xvfb xauth x11-utils
     clang libclang-rt-14-dev
 )

@@ -1,48 +1,8 @@
+#include "FakePath.h"
 #include "Launcher.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace
 {
-/** Puts a folder of fake programs first on PATH for the life of a test. */
-class FakePath : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("launcher");
-        ASSERT_TRUE (folder.createDirectory());
-        oldPath = std::getenv ("PATH");
-        setenv ("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv ("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    /** A fake program that writes each argument on its own line to `record`, then exits with code. */
-    juce::File fakeProgram (const juce::String& name, int exitCode)
-    {
-        auto program = folder.getChildFile (name);
-        program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                                     + record().getFullPathName() + "\"\nexit " + juce::String (exitCode) + "\n",
-            false,
-            false,
-            "\n");
-        program.setExecutePermission (true);
-        return program;
-    }
-
-    juce::File record() const { return folder.getChildFile ("args.txt"); }
-
-    juce::File folder;
-    juce::String oldPath;
-};
-
 TEST_F (FakePath, PassesAHostilePathAsOneArgumentAndRunsNothingElse)
 {
     fakeProgram ("xdg-open", 0);

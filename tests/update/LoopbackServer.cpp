@@ -1,0 +1,147 @@
+#include "LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+bool sendAll (int socket, const void* data, size_t size)
+{
+    const auto* p = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto n = ::send (socket, p, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= (size_t) n;
+    }
+
+    return true;
+}
+} // namespace
+
+LoopbackServer::LoopbackServer (Handler handlerToUse)
+    : handler (std::move (handlerToUse))
+{
+    listenSocket = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof (address);
+
+    if (listenSocket < 0 || ::bind (listenSocket, (sockaddr*) &address, sizeof (address)) != 0
+        || ::listen (listenSocket, 16) != 0 || ::getsockname (listenSocket, (sockaddr*) &address, &length) != 0)
+        return;
+
+    listenPort = ntohs (address.sin_port);
+    acceptor = std::thread ([this]
+        { acceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stopping = true;
+
+    if (acceptor.joinable())
+        acceptor.join();
+
+    for (auto& w : workers)
+        w.join();
+
+    if (listenSocket >= 0)
+        ::close (listenSocket);
+}
+
+juce::String LoopbackServer::url (const juce::String& path) const
+{
+    return "http://127.0.0.1:" + juce::String (listenPort) + path;
+}
+
+bool LoopbackServer::waitForRequests (int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> l (mutex);
+    return answered.wait_for (l, std::chrono::milliseconds (timeoutMs), [&]
+        { return requestCount.load() >= count; });
+}
+
+juce::MemoryBlock LoopbackServer::pattern (size_t size)
+{
+    juce::MemoryBlock b (size);
+    for (size_t i = 0; i < size; ++i)
+        static_cast<char*> (b.getData())[i] = (char) ('a' + (i * 7) % 26);
+    return b;
+}
+
+void LoopbackServer::acceptLoop()
+{
+    while (! stopping)
+    {
+        pollfd p { listenSocket, POLLIN, 0 };
+
+        if (::poll (&p, 1, 50) <= 0)
+            continue;
+
+        const auto s = ::accept4 (listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+
+        if (s >= 0)
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            workers.emplace_back ([this, s]
+                { serve (s); });
+        }
+    }
+}
+
+void LoopbackServer::serve (int socket)
+{
+    // Read the request head; bounded so that a silent client cannot hold the server.
+    std::string request;
+    char buffer[4096];
+
+    for (int waited = 0; request.find ("\r\n\r\n") == std::string::npos && waited < 10000 && ! stopping;)
+    {
+        pollfd p { socket, POLLIN, 0 };
+
+        if (::poll (&p, 1, 50) <= 0)
+        {
+            waited += 50;
+            continue;
+        }
+
+        const auto n = ::recv (socket, buffer, sizeof (buffer), 0);
+        if (n <= 0)
+            break;
+        request.append (buffer, (size_t) n);
+    }
+
+    const auto line = juce::String (request).upToFirstOccurrenceOf ("\r\n", false, false);
+    const auto path = line.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+    const auto reply = handler (path);
+
+    const auto length = reply.announcedLength >= 0 ? reply.announcedLength : (juce::int64) reply.body.getSize();
+    const auto head = "HTTP/1.1 " + juce::String (reply.status) + " Status\r\nContent-Length: " + juce::String (length)
+                      + "\r\nConnection: close\r\n" + reply.extraHeaders + "\r\n";
+
+    sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8());
+    sendAll (socket, reply.body.getData(), reply.body.getSize());
+
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        ++requestCount;
+    }
+    answered.notify_all();
+
+    // Held open at most a minute, so a test that forgets to cancel still ends.
+    for (int waited = 0; reply.stall && ! stopping && waited < 60000; waited += 50)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+    ::shutdown (socket, SHUT_RDWR);
+    ::close (socket);
+}

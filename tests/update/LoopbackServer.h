@@ -1,0 +1,61 @@
+#pragma once
+
+// A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, answering each request with what the
+// test's handler says: any status and headers, a body cut short or announced longer than it is, or a
+// reply that stalls until the server stops. One connection per request (Connection: close).
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class LoopbackServer
+{
+public:
+    struct Reply
+    {
+        int status = 200;
+        juce::String extraHeaders; // each line ending "\r\n"
+        juce::MemoryBlock body;
+        juce::int64 announcedLength = -1; // Content-Length; -1 announces the body's own size
+        bool stall = false; // after the body, keep the connection open until the server stops
+    };
+
+    using Handler = std::function<Reply (const juce::String& path)>;
+
+    explicit LoopbackServer (Handler handlerToUse);
+    ~LoopbackServer();
+
+    /** The port it listens on, 0 when it could not start. */
+    int port() const noexcept { return listenPort; }
+
+    /** "http://127.0.0.1:PORT" + path. */
+    juce::String url (const juce::String& path) const;
+
+    /** Requests seen so far. */
+    int requests() const noexcept { return requestCount.load(); }
+
+    /** Waits (at most `timeoutMs`) until at least `count` requests have been answered up to their stall. */
+    bool waitForRequests (int count, int timeoutMs = 30000);
+
+    /** A reply of `size` bytes of a repeating pattern. */
+    static juce::MemoryBlock pattern (size_t size);
+
+private:
+    void acceptLoop();
+    void serve (int socket);
+
+    Handler handler;
+    int listenSocket = -1;
+    int listenPort = 0;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> requestCount { 0 };
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::vector<std::thread> workers;
+    std::thread acceptor;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace orvane::update
+{
+/** Where downloads of `product` go, each in a folder of its own: "Orvane/Updates" in the user's
+    cache folder ($XDG_CACHE_HOME, else ~/.cache) on Linux, "Orvane Updates" in the per-user
+    temporary folder elsewhere. On Linux the folder is made with mode 0700 and refused when it is a
+    link or belongs to someone else. Returns the folder, or an invalid File and the reason in `error`. */
+juce::File downloadRoot (juce::String& error);
+
+/** Makes a new, empty folder for one download: product + "-" + 16 random hexadecimal digits,
+    created exclusively (never one that already exists). An invalid File and the reason on failure. */
+juce::File makeDownloadFolder (const juce::String& product, juce::String& error);
+
+/** Deletes every earlier download folder of `product` (finished or not) with what is in it; links
+    in their place are removed, never followed. */
+void removeDownloadFolders (const juce::String& product);
+} // namespace orvane::update

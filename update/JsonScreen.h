@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace orvane::update
+{
+/** The deepest nesting of arrays and objects an update list may use; the framework's JSON parser
+    recurses once per level, so deeper text would only exhaust the stack. */
+constexpr int maxJsonNesting = 32;
+
+/** True when JSON text from outside is safe to hand to the framework's parser: it never opens more
+    than `maxNesting` arrays or objects inside one another, and every minus sign outside a string is
+    followed by a digit (the parser reads past the end of the text after a lone "-"). Brackets and
+    signs inside strings do not count. The text need not be valid JSON. */
+bool jsonSafeToParse (const juce::String& text, int maxNesting = maxJsonNesting);
+} // namespace orvane::update
