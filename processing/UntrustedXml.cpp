@@ -73,36 +73,19 @@ namespace dova
 
     bool hasUnsafeReference (const juce::String& text)
     {
-        // The delimiters are ASCII, so the UTF-8 bytes can be scanned as they are.
+        // Every "&", comments and CDATA included: telling those apart needs the parser's own view
+        // of the text ("<!--" inside an attribute value starts no comment), and this plug-in
+        // writes neither.
         const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        constexpr auto npos = std::string_view::npos;
-        size_t i = 0;
 
-        while (i < s.size())
+        for (auto i = s.find ('&'); i != std::string_view::npos; i = s.find ('&', i))
         {
-            if (s.compare (i, 4, "<!--") == 0)
-            {
-                const auto k = s.find ("-->", i + 4);
-                i = k == npos ? s.size() : k + 3;
-            }
-            else if (s.compare (i, 9, "<![CDATA[") == 0)
-            {
-                const auto k = s.find ("]]>", i + 9);
-                i = k == npos ? s.size() : k + 3;
-            }
-            else if (s[i] == '&')
-            {
-                const auto length = safeReferenceLength (s, i);
+            const auto length = safeReferenceLength (s, i);
 
-                if (length == 0)
-                    return true;
+            if (length == 0)
+                return true;
 
-                i += length;
-            }
-            else
-            {
-                ++i;
-            }
+            i += length;
         }
 
         return false;

@@ -24,7 +24,7 @@ namespace dova
         than maxAttributesPerElement attributes. Checked on the raw text, before any parsing. */
     bool exceedsStructureLimits (const juce::String& text);
 
-    /** True when an "&" outside comments and CDATA sections starts anything but a predefined
+    /** True when an "&" anywhere in the text starts anything but a predefined
         entity reference (amp, lt, gt, quot, apos) or a character reference to a character a
         string can hold, closed by ";". The framework's parser steps over the end of a text that
         stops inside a character reference, and parses the name of an unknown entity as a nested

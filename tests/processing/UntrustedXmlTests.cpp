@@ -134,7 +134,11 @@ TEST (UntrustedXml, OnlyWellFormedReferencesArePassedToTheParser)
         { "<K>&#x110000;</K>", true },
         { "<K>&#123456789;</K>", true },
         { "<K a=\"&amp;&lt;&gt;&quot;&apos;\">&AMP;&#x4b;&#75;&#9;&#x10FFFF;</K>", false },
-        { "<K><!-- & --><![CDATA[ & ]]></K>", false },
+        // A comment's or CDATA's "&" counts too: "<!--" inside an attribute value starts no
+        // comment, and only the parser knows which is which.
+        { "<K a=\"<!--\">&<K>&#x2a;</K><!-- -->", true },
+        { "<K><!-- & --></K>", true },
+        { "<K><!-- &amp; --><![CDATA[ &lt; ]]></K>", false },
         { "<K>no references</K>", false },
         { "", false },
     };
