@@ -21,16 +21,74 @@ namespace dova
         return body.contains ("<?");
     }
 
-    bool endsInOpenCharacterReference (const juce::String& text)
+    namespace
     {
-        // Hex digits are ASCII, so the UTF-8 bytes can be walked back from the end as they are.
+        // The length of a safe reference starting at the "&" at i, or 0.
+        size_t safeReferenceLength (std::string_view s, size_t i)
+        {
+            const auto end = s.find (';', i);
+
+            if (end == std::string_view::npos)
+                return 0;
+
+            const auto body = s.substr (i + 1, end - i - 1);
+
+            // The longest safe one, "#x" and eight digits.
+            if (body.size() > 10)
+                return 0;
+
+            // The framework reads the predefined names in any case.
+            const auto name = juce::String (body.data(), body.size());
+            for (const auto* predefined : { "amp", "lt", "gt", "quot", "apos" })
+                if (name.equalsIgnoreCase (predefined))
+                    return end - i + 1;
+
+            if (body.size() < 2 || body[0] != '#')
+                return 0;
+
+            const auto hex = body[1] == 'x' || body[1] == 'X';
+            const auto digits = body.substr (hex ? 2 : 1);
+
+            if (digits.empty() || digits.size() > 8)
+                return 0;
+
+            juce::int64 code = 0;
+
+            for (const auto c : digits)
+            {
+                const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c)
+                                       : (c >= '0' && c <= '9' ? c - '0' : -1);
+                if (digit < 0)
+                    return 0;
+                code = code * (hex ? 16 : 10) + digit;
+            }
+
+            // What a string can hold: no zero, no surrogates, nothing beyond U+10FFFF.
+            if (code == 0 || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+                return 0;
+
+            return end - i + 1;
+        }
+    }
+
+    bool hasUnsafeReference (const juce::String& text)
+    {
+        // Every "&", comments and CDATA included: telling those apart needs the parser's own view
+        // of the text ("<!--" inside an attribute value starts no comment), and this plug-in
+        // writes neither.
         const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        auto i = s.size();
 
-        while (i > 0 && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) s[i - 1]) >= 0)
-            --i;
+        for (auto i = s.find ('&'); i != std::string_view::npos; i = s.find ('&', i))
+        {
+            const auto length = safeReferenceLength (s, i);
 
-        return i >= 3 && (s[i - 1] == 'x' || s[i - 1] == 'X') && s[i - 2] == '#' && s[i - 3] == '&';
+            if (length == 0)
+                return true;
+
+            i += length;
+        }
+
+        return false;
     }
 
     bool exceedsStructureLimits (const juce::String& text)
@@ -193,7 +251,7 @@ namespace dova
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     {
         if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text)
-            || exceedsStructureLimits (text) || endsInOpenCharacterReference (text))
+            || exceedsStructureLimits (text) || hasUnsafeReference (text))
             return {};
 
         // Built from the string alone: the document has no input source to resolve names against.

@@ -24,13 +24,16 @@ namespace dova
         than maxAttributesPerElement attributes. Checked on the raw text, before any parsing. */
     bool exceedsStructureLimits (const juce::String& text);
 
-    /** True when the text ends inside a hexadecimal character reference ("&#x" and hex digits
-        only): the framework's parser then steps over the end of the text. */
-    bool endsInOpenCharacterReference (const juce::String& text);
+    /** True when an "&" anywhere in the text starts anything but a predefined
+        entity reference (amp, lt, gt, quot, apos) or a character reference to a character a
+        string can hold, closed by ";". The framework's parser steps over the end of a text that
+        stops inside a character reference, and parses the name of an unknown entity as a nested
+        document, where the same happens at the end of the name. */
+    bool hasUnsafeReference (const juce::String& text);
 
     /** Parses text that came from outside (host state, preset files): null when it declares
-        entities, holds an inner processing instruction, exceeds the structure limits, ends in an
-        open character reference, repeats an attribute or does not parse.
+        entities, holds an inner processing instruction, exceeds the structure limits, holds an
+        unsafe reference, repeats an attribute or does not parse.
         Nothing outside the text is ever read. */
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 

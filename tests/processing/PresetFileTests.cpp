@@ -343,6 +343,7 @@ TEST_F (PresetFileTest, BytesAreCheckedAsStrictlyAsHostState)
         // The framework's parser reads past the end of a text that stops inside such a reference.
         { "open character reference", "<Keelmark>&#x", false },
         { "open reference after the root", goodBytes + "&#x4B", false },
+        { "entity name read as a document", R"(<Keelmark><PARAM id="delay" value="1"/>&<K>&#x2a;</Keelmark>)", false },
         { "closed character reference", R"(<Keelmark presetName="&#x4B;"><PARAM id="delay" value="1"/></Keelmark>)", true },
     };
 

@@ -114,33 +114,45 @@ TEST (UntrustedXml, DeepNestingAndCrowdedElementsAreRefusedBeforeParsing)
         EXPECT_EQ (dova::parseUntrustedXml (c.text) != nullptr, c.parses) << c.what;
 }
 
-TEST (UntrustedXml, TextEndingInsideAHexadecimalReferenceIsRefused)
+TEST (UntrustedXml, OnlyWellFormedReferencesArePassedToTheParser)
 {
-    // The framework's parser steps over the terminating zero after "&#x" and hex digits.
-    const struct { const char* text; bool open; } cases[] = {
+    // The framework's parser steps over the end of a text that stops inside "&#x" and hex digits,
+    // and parses an unknown entity's name as a nested document whose end it overruns the same way.
+    const struct { const char* text; bool unsafe; } cases[] = {
         { "<Keelmark>&#x", true },
         { "<Keelmark>&#X", true },
         { "<Keelmark>&#x4b", true },
         { "<Keelmark a=\"&#xFFFFFFFFFF", true },
-        { "<Keelmark>&#x4b;", false },
-        { "<Keelmark>&#x4g", false },
-        { "<Keelmark>&#x ", false },
-        { "<Keelmark>&#12", false },
-        { "<Keelmark>&x4b", false },
-        { "#x4b", false },
+        { "<K>&<K>&#x2a;</K>", true },
+        { "<K>&name;</K>", true },
+        { "<K>& </K>", true },
+        { "<K>&#;</K>", true },
+        { "<K>&#x;</K>", true },
+        { "<K>&#x4g;</K>", true },
+        { "<K>&#0;</K>", true },
+        { "<K>&#xD800;</K>", true },
+        { "<K>&#x110000;</K>", true },
+        { "<K>&#123456789;</K>", true },
+        { "<K a=\"&amp;&lt;&gt;&quot;&apos;\">&AMP;&#x4b;&#75;&#9;&#x10FFFF;</K>", false },
+        // A comment's or CDATA's "&" counts too: "<!--" inside an attribute value starts no
+        // comment, and only the parser knows which is which.
+        { "<K a=\"<!--\">&<K>&#x2a;</K><!-- -->", true },
+        { "<K><!-- & --></K>", true },
+        { "<K><!-- &amp; --><![CDATA[ &lt; ]]></K>", false },
+        { "<K>no references</K>", false },
         { "", false },
     };
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (dova::endsInOpenCharacterReference (c.text), c.open) << c.text;
-        if (c.open)
+        EXPECT_EQ (dova::hasUnsafeReference (c.text), c.unsafe) << c.text;
+        if (c.unsafe)
         {
             EXPECT_EQ (dova::parseUntrustedXml (c.text), nullptr) << c.text;
         }
     }
 
-    EXPECT_NE (dova::parseUntrustedXml ("<Keelmark a=\"&#x4b;\"/>"), nullptr);
+    EXPECT_NE (dova::parseUntrustedXml ("<Keelmark a=\"&#x4b;&amp;\"/>"), nullptr);
 }
 
 TEST (UntrustedXml, BytesBecomeTextOnlyWhenStrictUtf8)
