@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "TindraEditor.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -9,43 +10,6 @@
 
 #include <cstdlib>
 #include <memory>
-
-/** Points HOME somewhere else; the settings and preset folders of this system follow it. */
-inline void setHome (const juce::String& path)
-{
-#if JUCE_WINDOWS
-    _putenv_s ("HOME", path.toRawUTF8());
-#else
-    ::setenv ("HOME", path.toRawUTF8(), 1);
-#endif
-}
-
-/** A HOME of its own for the test's lifetime, so the machine's settings and preset folders are
-    never touched. */
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("keelmark-editor-home", {}, false))
-    {
-        folder.createDirectory();
-        previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        setHome (folder.getFullPathName());
-    }
-
-    ~TemporaryHome()
-    {
-        setHome (previous);
-        folder.deleteRecursively();
-    }
-
-    /** The settings file the window scale is remembered in. */
-    juce::File settingsFile() const { return folder.getChildFile ("Orvane").getChildFile ("Keelmark.settings"); }
-
-    juce::File folder;
-    juce::String previous;
-};
 
 /** A prepared processor and, on request, a real window on it. */
 class EditorFixture : public ::testing::Test

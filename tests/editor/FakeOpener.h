@@ -10,7 +10,7 @@ class FakeOpener
 {
 public:
     explicit FakeOpener (int exitCode = 0)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keelmark-opener", {}, false))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("keelmark-opener-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
         oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});

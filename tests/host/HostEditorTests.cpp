@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "ScreenGrab.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -7,45 +8,14 @@
 
 namespace
 {
-/** Points HOME somewhere else; the settings and preset folders of this system follow it. */
-inline void setHome (const juce::String& path)
+/** Remembers a window scale in the settings file of the test's HOME. */
+void rememberScale (const TemporaryHome& home, const juce::String& scale)
 {
-#if JUCE_WINDOWS
-    _putenv_s ("HOME", path.toRawUTF8());
-#else
-    ::setenv ("HOME", path.toRawUTF8(), 1);
-#endif
+    auto file = home.settingsFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowScale\" val=\"" + scale
+                          + "\"/>\n</PROPERTIES>\n");
 }
-
-/** A HOME of its own, so the plug-in's settings file of the machine is never touched. */
-class OwnHome
-{
-public:
-    OwnHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keelmark-host-home", {}, false))
-    {
-        folder.createDirectory();
-        previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        setHome (folder.getFullPathName());
-    }
-
-    ~OwnHome()
-    {
-        setHome (previous);
-        folder.deleteRecursively();
-    }
-
-    void rememberScale (const juce::String& scale) const
-    {
-        auto file = folder.getChildFile ("Orvane").getChildFile ("Keelmark.settings");
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowScale\" val=\"" + scale
-                              + "\"/>\n</PROPERTIES>\n");
-    }
-
-    juce::File folder;
-    juce::String previous;
-};
 
 void pump (int milliseconds)
 {
@@ -102,9 +72,9 @@ class HostedEditor : public testing::TestWithParam<WindowCase>
 TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
 {
     const auto& c = GetParam();
-    OwnHome home;
+    TemporaryHome home;
     if (juce::String (c.scale).isNotEmpty())
-        home.rememberScale (c.scale);
+        rememberScale (home, c.scale);
 
     juce::String error;
     auto plugin = HostedPlugin::create (48000.0, 512, error);
@@ -135,7 +105,7 @@ TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
     }
 
     // Opening did not save the scale it opened at.
-    EXPECT_EQ (home.folder.getChildFile ("Orvane").getChildFile ("Keelmark.settings").existsAsFile(), juce::String (c.scale).isNotEmpty());
+    EXPECT_EQ (home.settingsFile().existsAsFile(), juce::String (c.scale).isNotEmpty());
     plugin.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "ScreenGrab.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +9,6 @@
 
 namespace
 {
-/** A HOME of its own for the test's lifetime, so the machine's settings are never touched. */
-struct ScratchHome
-{
-    ScratchHome()
-    {
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchHome()
-    {
-        ::setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("keelmark-card-home", {}, false) };
-    juce::String previous { juce::SystemStats::getEnvironmentVariable ("HOME", {}) };
-};
-
 /** The screen under a window at scale 1, as an image whose pixels are canvas coordinates. */
 juce::Image grab (juce::Component& window)
 {
@@ -82,7 +64,7 @@ float click (std::int64_t k)
 
 TEST (HostedMeterCard, ClicksOnTheSidechainShowACaptureAndACorrelation)
 {
-    ScratchHome home;
+    TemporaryHome home;
 
     juce::String error;
     auto plugin = HostedPlugin::create (48000.0, 512, error);

@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "../FactoryProgramNames.h"
+#include "support/FactoryProgramNames.h"
 #include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ProcessorFixture.h"
 #include "PresetFile.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,8 @@ namespace
     protected:
         void SetUp() override
         {
-            if (const char* old = std::getenv ("HOME"))
-                oldHome = old;
-            home.getFile().createDirectory();
-            setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
-            folder = home.getFile().getChildFile ("presets");
+            folder = home.folder.getChildFile ("presets");
             folder.createDirectory();
-        }
-
-        void TearDown() override
-        {
-            setenv ("HOME", oldHome.toRawUTF8(), 1);
         }
 
         juce::File write (const juce::String& name, const juce::String& text)
@@ -35,8 +27,7 @@ namespace
             return f;
         }
 
-        juce::String oldHome;
-        juce::TemporaryFile home;
+        TemporaryHome home;
         juce::File folder;
     };
 
@@ -95,7 +86,7 @@ TEST_F (PresetFileTest, DefaultFolderFollowsTheDocumentsFolder)
     const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                               .getChildFile ("Orvane/Keelmark/Presets");
     EXPECT_EQ (DovaPresetFile::defaultFolder(), expected);
-    EXPECT_TRUE (DovaPresetFile::defaultFolder().isAChildOf (home.getFile()));
+    EXPECT_TRUE (DovaPresetFile::defaultFolder().isAChildOf (home.folder));
     EXPECT_FALSE (expected.exists());
     EXPECT_TRUE (DovaPresetFile::ensureDefaultFolder().isDirectory());
 }

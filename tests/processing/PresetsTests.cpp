@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-#include "FactoryProgramNames.h"
+#include "support/FactoryProgramNames.h"
 #include "ProcessorFixture.h"
 #include "Presets.h"
 
