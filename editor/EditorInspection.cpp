@@ -148,7 +148,7 @@ void TindraEditor::textLayout (std::vector<PlacedText>& texts, std::vector<Place
     }
 
     for (auto* key : { &polarityKey, &sumKey, &nullKey })
-        place (key->checkLayout(), originOf (*key), key->getName(), key->getBounds().toFloat(), texts, shapes);
+        place (key->checkLayout(), originOf (*key), key->getName(), key->getBounds().reduced (dovakit::FootKey::glowRoom).toFloat(), texts, shapes);
 
     for (auto* key : { &menuKey, &saveKey, &previousKey, &nextKey, &aKey, &bKey, &copyKey, &undoKey, &redoKey, &settingsKey, &helpKey })
         place (key->layout(), originOf (*key), key->getName(), key->getBounds().toFloat(), texts, shapes);

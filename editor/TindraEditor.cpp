@@ -98,11 +98,12 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse)
     { return DovaParams::signedDb ((float) v); };
 
     content.addAndMakeVisible (polarityKey);
-    polarityKey.setBounds (polarityBox);
+    // A lit key glows past its box; the bounds leave room for it.
+    polarityKey.setBounds (dovakit::FootKey::boundsFor (polarityBox));
     content.addAndMakeVisible (sumKey);
-    sumKey.setBounds (sumBox);
+    sumKey.setBounds (dovakit::FootKey::boundsFor (sumBox));
     content.addAndMakeVisible (nullKey);
-    nullKey.setBounds (nullBox);
+    nullKey.setBounds (dovakit::FootKey::boundsFor (nullBox));
 
     polarityKey.onClick = [this]
     {

@@ -204,9 +204,15 @@ TEST_F (EditorFixture, DesignRectanglesAndStackingOrder)
         { 908, 6, 28, 28 } };
     for (size_t i = 0; i < 11; ++i)
         EXPECT_EQ (controls[8 + i]->getBounds(), headerBoxes[i]) << controls[8 + i]->getName();
-    EXPECT_EQ (controls[5]->getBounds(), juce::Rectangle<int> (426, 558, 104, 28));
-    EXPECT_EQ (controls[6]->getBounds(), juce::Rectangle<int> (538, 558, 80, 28));
-    EXPECT_EQ (controls[7]->getBounds(), juce::Rectangle<int> (626, 558, 80, 28));
+    // A foot key's bounds leave room for its glow; only its box takes the mouse.
+    const juce::Rectangle<int> footBoxes[] = { { 426, 558, 104, 28 }, { 538, 558, 80, 28 }, { 626, 558, 80, 28 } };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        auto* key = controls[5 + i];
+        EXPECT_EQ (key->getBounds().reduced (dovakit::FootKey::glowRoom), footBoxes[i]) << key->getName();
+        EXPECT_FALSE (key->hitTest (1, 1)) << key->getName();
+        EXPECT_TRUE (key->hitTest (dovakit::FootKey::glowRoom, dovakit::FootKey::glowRoom)) << key->getName();
+    }
     EXPECT_EQ (controls[19]->getBounds(), juce::Rectangle<int> (304, 6, 216, 28));
     EXPECT_EQ (controls[20]->getBounds(), juce::Rectangle<int> (800, 552, 136, 40));
 
