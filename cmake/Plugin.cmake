@@ -40,7 +40,9 @@ target_compile_definitions(TavrinKeelmark
         # Debian's JUCE ships without the FLAC and Vorbis sources.
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
-        # Tests drive message loops by hand; one setting for every module of the build.
+        # Tests drive message loops by hand (runDispatchLoopUntil). It must be one setting for every
+        # module of the build, and the tests link this same compiled framework: keeping it out of the
+        # shipped plug-in would mean compiling the framework twice.
         JUCE_MODAL_LOOPS_PERMITTED=1
         # Learned controllers reach processBlock through the VST3 controller emulation.
         JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=1)

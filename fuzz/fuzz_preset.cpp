@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (loaded.ok)
     {
-        fuzz::require (processor.userPresetName == "input");
+        fuzz::require (processor.getUserPresetName() == "input");
         processor.undoHistory.undo();
         fuzz::require (processor.undoHistory.capture() == before);
     }

@@ -43,5 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     fuzz::require (second.getCurrentProgram() == processor.getCurrentProgram());
     fuzz::require (second.activeSlot.load() == processor.activeSlot.load());
+
+    // Whatever was accepted also makes a preset that names a value for every parameter.
+    const auto preset = processor.userPresetXml();
+    fuzz::require (preset != nullptr && preset->getTagName() == "Keelmark");
+    for (auto* p : processor.getParameters())
+    {
+        const auto* element = preset->getChildByAttribute ("id", dynamic_cast<juce::AudioProcessorParameterWithID*> (p)->paramID);
+        fuzz::require (element != nullptr && element->getTagName() == "PARAM" && element->hasAttribute ("value"));
+    }
+
     return 0;
 }

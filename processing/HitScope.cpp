@@ -7,21 +7,21 @@
 
 namespace
 {
-    constexpr float triggerLevel = 0.00316f;
-    constexpr float triggerRatio = 1.8f;
-    constexpr double preSeconds = 0.003;
-    constexpr double postSeconds = 0.022;
-    constexpr double holdoffSeconds = 0.12;
+constexpr float triggerLevel = 0.00316f;
+constexpr float triggerRatio = 1.8f;
+constexpr double preSeconds = 0.003;
+constexpr double postSeconds = 0.022;
+constexpr double holdoffSeconds = 0.12;
 
-    void prepareEnvelope (juce::dsp::BallisticsFilter<float>& envelope, double fs, float attackMs, float releaseMs)
-    {
-        envelope.prepare ({ fs, 1, 1 });
-        envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
-        envelope.setAttackTime (attackMs);
-        envelope.setReleaseTime (releaseMs);
-        envelope.reset();
-    }
+void prepareEnvelope (juce::dsp::BallisticsFilter<float>& envelope, double fs, float attackMs, float releaseMs)
+{
+    envelope.prepare ({ fs, 1, 1 });
+    envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    envelope.setAttackTime (attackMs);
+    envelope.setReleaseTime (releaseMs);
+    envelope.reset();
 }
+} // namespace
 
 void HitScope::prepare (double newSampleRate)
 {

@@ -45,9 +45,14 @@ void MidiLearnManager::processMidi (const juce::MidiBuffer& midi) noexcept
         if (event.numBytes < 3 || (event.data[0] & 0xf0) != 0xb0)
             continue;
 
+        // A data byte with its top bit set makes no controller message: masking it would move
+        // whatever is mapped to another controller number or value.
+        if (((event.data[1] | event.data[2]) & 0x80) != 0)
+            continue;
+
         const int channel = (event.data[0] & 0x0f) + 1;
-        const int number = event.data[1] & 0x7f;
-        const int value = event.data[2] & 0x7f;
+        const int number = event.data[1];
+        const int value = event.data[2];
 
         if (s == State::listening)
         {

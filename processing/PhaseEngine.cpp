@@ -4,42 +4,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
-    constexpr float silenceThreshold = 3.16e-4f;
-    constexpr int frameLength = 1024;
-    constexpr double corrFloorPerFrame = 1.024e-6;
-    constexpr float defaultCenterHz = 120.0f;
+constexpr float silenceThreshold = 3.16e-4f;
+constexpr int frameLength = 1024;
+constexpr double corrFloorPerFrame = 1.024e-6;
+constexpr float defaultCenterHz = 120.0f;
 
-    /** Far above any real signal (+300 dBFS), yet low enough that nothing in the chain can overflow:
-        a finite sample near the float limit would otherwise turn the filter and interpolator state
-        infinite and silence the track until the next reset. */
-    constexpr float largestChainInput = 1.0e15f;
+/** Far above any real signal (+300 dBFS), yet low enough that nothing in the chain can overflow:
+    a finite sample near the float limit would otherwise turn the filter and interpolator state
+    infinite and silence the track until the next reset. */
+constexpr float largestChainInput = 1.0e15f;
 
-    /** Settings arrive from restored states, compare slots and host text: a NaN would slip through
-        every clamp and reach the delay line's index arithmetic, so it counts as the default. */
-    float finiteOr (float value, float fallback) noexcept
-    {
-        return std::isfinite (value) ? value : fallback;
-    }
-
-    float cleaned (float x) noexcept
-    {
-        return std::isfinite (x) ? x : 0.0f;
-    }
-
-    void raise (std::atomic<float>& stored, float value) noexcept
-    {
-        if (value > stored.load (std::memory_order_relaxed))
-            stored.store (value, std::memory_order_relaxed);
-    }
-
-    std::int64_t silenceSamples (double fs) noexcept
-    {
-        return (std::int64_t) std::floor (4.0 * fs);
-    }
+/** Settings arrive from restored states, compare slots and host text: a NaN would slip through
+    every clamp and reach the delay line's index arithmetic, so it counts as the default. */
+float finiteOr (float value, float fallback) noexcept
+{
+    return std::isfinite (value) ? value : fallback;
 }
+
+float cleaned (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+void raise (std::atomic<float>& stored, float value) noexcept
+{
+    if (value > stored.load (std::memory_order_relaxed))
+        stored.store (value, std::memory_order_relaxed);
+}
+
+std::int64_t silenceSamples (double fs) noexcept
+{
+    return (std::int64_t) std::floor (4.0 * fs);
+}
+} // namespace
 
 void PhaseEngine::prepare (double newSampleRate, int newMaxBlock, int newNumChannels)
 {
@@ -130,9 +131,9 @@ void PhaseEngine::reset()
 }
 
 void PhaseEngine::process (juce::AudioBuffer<float>& buffer,
-                           const juce::AudioBuffer<float>* reference,
-                           ReferenceBus bus,
-                           const DovaSettings& settings)
+    const juce::AudioBuffer<float>* reference,
+    ReferenceBus bus,
+    const DovaSettings& settings)
 {
     const auto total = buffer.getNumSamples();
 
@@ -153,15 +154,93 @@ void PhaseEngine::process (juce::AudioBuffer<float>& buffer,
     }
 }
 
+/** What the controls do to each sample of a stretch of a chunk. None of it depends on the signal,
+    so it is worked out before the signal passes, and a stretch where nothing moves is marked steady. */
+struct PhaseEngine::Plan
+{
+    static constexpr int length = 128;
+
+    float polarity[length];
+    float trim[length];
+    std::uint8_t heardTap[length];
+    TapMix tapMix[length];
+    float fade[length];
+    bool rotated[length];
+    bool newCorner[length];
+    double corner[length];
+    float listen[length];
+    bool nullTest[length];
+
+    int tapStartAt = -1; // the sample at which a tap takes a new delay, or -1
+    int tapStarting = 0;
+    bool steady = false; // every per-sample value above is its first one, and nothing starts
+    bool anyListen = false;
+
+    // Filled by the measuring stage for the listen blend.
+    float outMono[length];
+    float refMono[length];
+};
+
+namespace
+{
+/** Fills dest with the ramp's next values; a ramp at rest is its target all along. */
+template <typename Ramp>
+bool fillRamp (Ramp& ramp, float* dest, int n) noexcept
+{
+    const auto moving = ramp.isSmoothing();
+    int i = 0;
+    for (; i < n && ramp.isSmoothing(); ++i)
+        dest[i] = ramp.getNextValue();
+    std::fill (dest + i, dest + n, ramp.getTargetValue());
+    return moving;
+}
+} // namespace
+
 void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
-                            const juce::AudioBuffer<float>* reference,
-                            int offset,
-                            ReferenceBus bus,
-                            const DovaSettings& settings)
+    const juce::AudioBuffer<float>* reference,
+    int offset,
+    ReferenceBus bus,
+    const DovaSettings& settings)
 {
     const auto n = chunk.getNumSamples();
     const auto channels = std::min (chunk.getNumChannels(), numChannels);
+    auto* const* channelData = chunk.getArrayOfWritePointers();
 
+    const auto targetDelay = setTargets (settings);
+
+    ChunkReference ref;
+    if (bus == ReferenceBus::sidechain && reference != nullptr)
+    {
+        ref.left = reference->getReadPointer (0) + offset;
+        ref.right = reference->getNumChannels() > 1 ? reference->getReadPointer (1) + offset : ref.left;
+        ref.requestedMode = juce::jlimit (0, 2, settings.listenMode);
+    }
+
+    if (needsSnap)
+        snapToTargets (targetDelay, ref.requestedMode);
+
+    inputStage (channelData, channels, n);
+
+    // The per-sample stages run over stretches short enough for their plan to live on the stack.
+    Plan plan;
+    float chunkRefPeak = 0.0f;
+
+    for (int from = 0; from < n; from += Plan::length)
+    {
+        const auto length = std::min (Plan::length, n - from);
+        planStage (plan, length, targetDelay, ref.requestedMode);
+        chainStage (plan, channelData, channels, from, length);
+        measureStage (plan, channelData, channels, from, length, ref, chunkRefPeak);
+        listenStage (plan, channelData, channels, from, length);
+    }
+
+    publishReferenceState (ref, chunkRefPeak);
+    bypassStage (channelData, channels, n);
+    outputPeakStage (channelData, channels, n);
+}
+
+double PhaseEngine::setTargets (const DovaSettings& settings)
+{
     polarityGain.setTargetValue (settings.polarity ? -1.0f : 1.0f);
     rotateDeg.setTargetValue (juce::jlimit (0.0f, 180.0f, finiteOr (settings.rotateDeg, 0.0f)));
     centerHz.setTargetValue (juce::jlimit (40.0f, 2000.0f, finiteOr (settings.centerHz, defaultCenterHz)));
@@ -169,128 +248,307 @@ void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
     trimGain.setTargetValue (std::pow (10.0f, trimDb * 0.05f));
     wet.setTargetValue (settings.bypass ? 0.0f : 1.0f);
 
-    auto targetDelay = delaySamples (sampleRate, settings.delayMs, settings.fine);
-    targetDelay = targetDelay >= 0.0 ? std::min (targetDelay, maxDelaySamples) : 0.0;
+    const auto targetDelay = delaySamples (sampleRate, settings.delayMs, settings.fine);
+    return targetDelay >= 0.0 ? std::min (targetDelay, maxDelaySamples) : 0.0;
+}
 
-    const auto useReference = bus == ReferenceBus::sidechain && reference != nullptr;
-    const float* refL = useReference ? reference->getReadPointer (0) + offset : nullptr;
-    const float* refR = useReference && reference->getNumChannels() > 1 ? reference->getReadPointer (1) + offset : refL;
-    const auto requested = useReference ? juce::jlimit (0, 2, settings.listenMode) : (int) ListenMode::off;
+void PhaseEngine::snapToTargets (double targetDelay, int requestedMode)
+{
+    for (auto* ramp : { &polarityGain, &rotateDeg, &trimGain, &wet })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+    centerHz.setCurrentAndTargetValue (centerHz.getTargetValue());
 
-    if (needsSnap)
+    for (auto& tap : taps)
     {
-        for (auto* ramp : { &polarityGain, &rotateDeg, &trimGain, &wet })
-            ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-        centerHz.setCurrentAndTargetValue (centerHz.getTargetValue());
-
-        for (auto& tap : taps)
-        {
-            tap.delay = targetDelay;
-            tap.line.setDelay ((float) targetDelay);
-        }
-
-        crossfading = false;
-        crossfadePos = 0;
-        listenEngaged = requested;
-        listenMix.setCurrentAndTargetValue (requested != (int) ListenMode::off ? 1.0f : 0.0f);
-        setCorner (cornerFor (sampleRate, rotateDeg.getTargetValue(), centerHz.getTargetValue()));
-        needsSnap = false;
+        tap.delay = targetDelay;
+        tap.line.setDelay ((float) targetDelay);
     }
 
-    float* ch[2] = { nullptr, nullptr };
+    crossfading = false;
+    crossfadePos = 0;
+    listenEngaged = requestedMode;
+    listenMix.setCurrentAndTargetValue (requestedMode != (int) ListenMode::off ? 1.0f : 0.0f);
+    setCorner (cornerFor (sampleRate, rotateDeg.getTargetValue(), centerHz.getTargetValue(), centreTan, quarterTan));
+    needsSnap = false;
+}
 
+void PhaseEngine::inputStage (float* const* channelData, int channels, int n)
+{
     for (int c = 0; c < channels; ++c)
     {
-        ch[c] = chunk.getWritePointer (c);
+        auto* x = channelData[c];
         float peak = 0.0f;
 
         for (int i = 0; i < n; ++i)
         {
-            ch[c][i] = cleaned (ch[c][i]);
-            peak = std::max (peak, std::abs (ch[c][i]));
+            x[i] = cleaned (x[i]);
+            peak = std::max (peak, std::abs (x[i]));
         }
 
-        juce::FloatVectorOperations::copy (dry.getWritePointer (c), ch[c], n);
+        juce::FloatVectorOperations::copy (dry.getWritePointer (c), x, n);
         raise (meters.inPeak[c], peak);
 
         // The bypass keeps the input as it came; only what enters the chain is bounded.
         if (peak > largestChainInput)
-            juce::FloatVectorOperations::clip (ch[c], ch[c], -largestChainInput, largestChainInput, n);
+            juce::FloatVectorOperations::clip (x, x, -largestChainInput, largestChainInput, n);
+    }
+}
+
+void PhaseEngine::planStage (Plan& plan, int length, double targetDelay, int requestedMode)
+{
+    const auto polarityMoves = fillRamp (polarityGain, plan.polarity, length);
+    const auto trimMoves = fillRamp (trimGain, plan.trim, length);
+    const auto tapsSettled = planTaps (plan, length, targetDelay);
+    const auto cornerSettled = planRotation (plan, length);
+    planListen (plan, length, requestedMode);
+
+    plan.steady = ! polarityMoves && ! trimMoves && tapsSettled && cornerSettled;
+}
+
+bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)
+{
+    plan.tapStartAt = -1;
+
+    // Settled on the target: the heard tap stays for the whole stretch.
+    if (! crossfading && std::abs (targetDelay - taps[(size_t) activeTap].delay) <= 1.0e-6)
+    {
+        std::fill (plan.heardTap, plan.heardTap + length, (std::uint8_t) activeTap);
+        // A zero delay skips the interpolator, so defaults stay bit-exact.
+        std::fill (plan.tapMix, plan.tapMix + length, taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard);
+        std::fill (plan.fade, plan.fade + length, 0.0f);
+        return true;
     }
 
-    const auto silenceTime = silenceSamples (sampleRate);
-    const auto silenceCap = 4 * silenceTime;
-    float chunkRefPeak = 0.0f;
-
-    for (int i = 0; i < n; ++i)
+    // A new target goes to the other tap and is crossfaded in; a target that changes during a
+    // crossfade waits for it to end.
+    for (int i = 0; i < length; ++i)
     {
         if (! crossfading && std::abs (targetDelay - taps[(size_t) activeTap].delay) > 1.0e-6)
         {
-            auto& other = taps[(size_t) (1 - activeTap)];
-            other.delay = targetDelay;
-            other.line.setDelay ((float) targetDelay);
+            plan.tapStarting = 1 - activeTap;
+            plan.tapStartAt = i;
+            taps[(size_t) plan.tapStarting].delay = targetDelay;
             crossfading = true;
             crossfadePos = 0;
         }
 
-        const auto fraction = crossfading ? (float) crossfadePos / (float) crossfadeLen : 0.0f;
+        plan.heardTap[i] = (std::uint8_t) activeTap;
 
-        const auto rampingRotation = rotateDeg.isSmoothing() || centerHz.isSmoothing();
+        if (crossfading)
+        {
+            plan.tapMix[i] = TapMix::crossfade;
+            plan.fade[i] = (float) crossfadePos / (float) crossfadeLen;
+
+            if (++crossfadePos >= crossfadeLen)
+            {
+                crossfading = false;
+                activeTap = 1 - activeTap;
+            }
+        }
+        else
+        {
+            plan.tapMix[i] = taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard;
+            plan.fade[i] = 0.0f;
+        }
+    }
+
+    return false;
+}
+
+bool PhaseEngine::planRotation (Plan& plan, int length)
+{
+    // At rest the corner stays where it is and the ramps give their targets.
+    if (! rotateDeg.isSmoothing() && ! centerHz.isSmoothing())
+    {
+        rotationActive = rotateDeg.getTargetValue() > 0.0f;
+        std::fill (plan.newCorner, plan.newCorner + length, false);
+        std::fill (plan.rotated, plan.rotated + length, rotationActive);
+        return true;
+    }
+
+    // The corner follows the rotation and centre ramps sample by sample.
+    for (int i = 0; i < length; ++i)
+    {
+        const auto ramping = rotateDeg.isSmoothing() || centerHz.isSmoothing();
         const auto rot = rotateDeg.getNextValue();
         const auto ctr = centerHz.getNextValue();
 
-        if (rampingRotation)
-            setCorner (cornerFor (sampleRate, rot, ctr));
+        plan.newCorner[i] = ramping;
+        if (ramping)
+            plan.corner[i] = cornerFor (sampleRate, rot, ctr, centreTan, quarterTan);
 
         rotationActive = rotateDeg.getTargetValue() > 0.0f || rot > 0.0f;
+        plan.rotated[i] = rotationActive;
+    }
 
-        const auto g = polarityGain.getNextValue();
-        const auto t = trimGain.getNextValue();
+    return false;
+}
 
-        const auto inMono = channels >= 2 ? (ch[0][i] + ch[1][i]) / 2.0f : ch[0][i];
+void PhaseEngine::planListen (Plan& plan, int length, int requestedMode)
+{
+    const auto settledLevel = requestedMode != (int) ListenMode::off ? 1.0f : 0.0f;
 
-        auto& active = taps[(size_t) activeTap];
-        auto& other = taps[(size_t) (1 - activeTap)];
-        float out[2] = { 0.0f, 0.0f };
+    // Settled in the requested mode: the blend weight is its target all along.
+    if (listenEngaged == requestedMode && ! listenMix.isSmoothing() && listenMix.getTargetValue() == settledLevel)
+    {
+        std::fill (plan.listen, plan.listen + length, settledLevel);
+        std::fill (plan.nullTest, plan.nullTest + length, listenEngaged == (int) ListenMode::nullTest);
+        plan.anyListen = settledLevel > 0.0f;
+        return;
+    }
+
+    // The engaged mode fades out completely before another one may fade in.
+    plan.anyListen = false;
+    for (int i = 0; i < length; ++i)
+    {
+        if (listenEngaged != requestedMode)
+        {
+            if (listenMix.getTargetValue() != 0.0f)
+                listenMix.setTargetValue (0.0f);
+
+            if (listenMix.getCurrentValue() <= 0.0f)
+            {
+                listenEngaged = requestedMode;
+                listenMix.setCurrentAndTargetValue (0.0f);
+            }
+        }
+
+        if (listenEngaged != (int) ListenMode::off)
+            listenMix.setTargetValue (listenEngaged == requestedMode ? 1.0f : 0.0f);
+
+        plan.listen[i] = listenMix.getNextValue();
+        plan.nullTest[i] = listenEngaged == (int) ListenMode::nullTest;
+        plan.anyListen = plan.anyListen || plan.listen[i] > 0.0f;
+    }
+}
+
+float PhaseEngine::delayTap (Tap& heard, Tap& other, TapMix mix, float fade, int channel, float x) noexcept
+{
+    heard.line.pushSample (channel, x);
+    other.line.pushSample (channel, x);
+    const auto a = heard.line.popSample (channel);
+    const auto b = other.line.popSample (channel);
+
+    switch (mix)
+    {
+        case TapMix::crossfade:
+            return a + (b - a) * fade;
+        case TapMix::direct:
+            return x;
+        case TapMix::heard:
+            break;
+    }
+
+    return a;
+}
+
+float PhaseEngine::rotate (bool rotated, int channel, float y) noexcept
+{
+    // Both sections run on every sample, heard or not, so a rotation fades in from warm state.
+    const auto z = allpass[1].processSample (channel, allpass[0].processSample (channel, y));
+    return rotated ? z : y;
+}
+
+void PhaseEngine::chainStage (const Plan& plan, float* const* channelData, int channels, int from, int length)
+{
+    // Denormal state is cleared where a correlation frame closes, a fixed place in the stream.
+    const auto snapAt = frameLength - 1 - frameCount;
+
+    if (plan.steady)
+    {
+        // Nothing moves: the same taps, mix and gains for every sample.
+        auto& heard = taps[plan.heardTap[0]];
+        auto& other = taps[1u - plan.heardTap[0]];
+        const auto mix = plan.tapMix[0];
+        const auto rotated = plan.rotated[0];
+        const auto g = plan.polarity[0], t = plan.trim[0];
+
+        for (int i = 0; i < length; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                auto& sample = channelData[c][from + i];
+                sample = rotate (rotated, c, delayTap (heard, other, mix, 0.0f, c, sample * g)) * t;
+            }
+
+            if (i == snapAt)
+                for (auto& section : allpass)
+                    section.snapToZero();
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (i == plan.tapStartAt)
+        {
+            auto& starting = taps[(size_t) plan.tapStarting];
+            starting.line.setDelay ((float) starting.delay);
+        }
+
+        if (plan.newCorner[i])
+            setCorner (plan.corner[i]);
+
+        auto& heard = taps[plan.heardTap[i]];
+        auto& other = taps[1u - plan.heardTap[i]];
 
         for (int c = 0; c < channels; ++c)
         {
-            const auto x = ch[c][i] * g;
-
-            active.line.pushSample (c, x);
-            other.line.pushSample (c, x);
-            auto y = active.line.popSample (c);
-            const auto b = other.line.popSample (c);
-
-            if (crossfading)
-                y += (b - y) * fraction;
-            else if (active.delay == 0.0)
-                y = x; // a zero delay skips the interpolator, so defaults stay bit-exact
-
-            // Both sections run on every sample, heard or not, so a rotation fades in from warm state.
-            const auto z = allpass[1].processSample (c, allpass[0].processSample (c, y));
-
-            out[c] = (rotationActive ? z : y) * t;
-            ch[c][i] = out[c];
+            auto& sample = channelData[c][from + i];
+            const auto y = delayTap (heard, other, plan.tapMix[i], plan.fade[i], c, sample * plan.polarity[i]);
+            sample = rotate (plan.rotated[i], c, y) * plan.trim[i];
         }
 
-        if (crossfading && ++crossfadePos >= crossfadeLen)
+        if (i == snapAt)
+            for (auto& section : allpass)
+                section.snapToZero();
+    }
+}
+
+void PhaseEngine::measureStage (Plan& plan,
+    const float* const* channelData,
+    int channels,
+    int from,
+    int length,
+    const ChunkReference& ref,
+    float& chunkRefPeak)
+{
+    // Without a reference and a blend to feed, only the frame clock moves; a frame closes empty.
+    if (! ref.isUsed() && ! plan.anyListen)
+    {
+        const auto toFrameEnd = frameLength - frameCount;
+
+        if (length < toFrameEnd)
         {
-            crossfading = false;
-            activeTap = 1 - activeTap;
+            frameCount += length;
+        }
+        else
+        {
+            meterFrameEnded();
+            frameCount = length - toFrameEnd;
         }
 
-        const auto outMono = channels >= 2 ? (out[0] + out[1]) / 2.0f : out[0];
+        return;
+    }
+
+    const auto silenceCap = 4 * silenceSamples (sampleRate);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto at = from + i;
+        const auto outMono = channels >= 2 ? (channelData[0][at] + channelData[1][at]) / 2.0f : channelData[0][at];
         auto refMono = 0.0f;
 
-        if (useReference)
+        if (ref.isUsed())
         {
-            const auto left = cleaned (refL[i]);
-            const auto right = cleaned (refR[i]);
+            const auto left = cleaned (ref.left[at]);
+            const auto right = cleaned (ref.right[at]);
             // Bounded like the track, so a finite sample near the float limit cannot make the sum
             // infinite and the correlation NaN.
             refMono = (juce::jlimit (-largestChainInput, largestChainInput, left)
-                       + juce::jlimit (-largestChainInput, largestChainInput, right)) / 2.0f;
+                          + juce::jlimit (-largestChainInput, largestChainInput, right))
+                      / 2.0f;
 
             const auto p = std::max (std::abs (left), std::abs (right));
             chunkRefPeak = std::max (chunkRefPeak, p);
@@ -305,51 +563,77 @@ void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
             accRef += (double) refMono * (double) refMono;
             frameHasData = true;
 
+            // The trigger listens to the track as it entered the chain.
+            const auto in0 = juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (0, at));
+            const auto inMono = channels >= 2
+                                    ? (in0 + juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (1, at))) / 2.0f
+                                    : in0;
             hitScope.push (inMono, outMono, refMono);
         }
 
         if (++frameCount >= frameLength)
             meterFrameEnded();
 
-        if (listenEngaged != requested)
-        {
-            // The engaged blend fades out completely before another one may fade in.
-            if (listenMix.getTargetValue() != 0.0f)
-                listenMix.setTargetValue (0.0f);
+        plan.outMono[i] = outMono;
+        plan.refMono[i] = refMono;
+    }
+}
 
-            if (listenMix.getCurrentValue() <= 0.0f)
-            {
-                listenEngaged = requested;
-                listenMix.setCurrentAndTargetValue (0.0f);
-            }
-        }
+void PhaseEngine::listenStage (const Plan& plan, float* const* channelData, int channels, int from, int length)
+{
+    if (! plan.anyListen)
+        return;
 
-        if (listenEngaged != (int) ListenMode::off)
-            listenMix.setTargetValue (listenEngaged == requested ? 1.0f : 0.0f);
-
-        const auto m = listenMix.getNextValue();
+    for (int i = 0; i < length; ++i)
+    {
+        const auto m = plan.listen[i];
 
         if (m > 0.0f)
         {
-            const auto s = listenEngaged == (int) ListenMode::nullTest ? (refMono - outMono) / 2.0f
-                                                                       : (refMono + outMono) / 2.0f;
+            const auto s = plan.nullTest[i] ? (plan.refMono[i] - plan.outMono[i]) / 2.0f
+                                            : (plan.refMono[i] + plan.outMono[i]) / 2.0f;
 
             for (int c = 0; c < channels; ++c)
-                ch[c][i] = out[c] + (s - out[c]) * m;
+            {
+                auto& out = channelData[c][from + i];
+                out = out + (s - out) * m;
+            }
         }
     }
+}
 
-    if (useReference)
+void PhaseEngine::publishReferenceState (const ChunkReference& ref, float chunkRefPeak)
+{
+    if (ref.isUsed())
     {
         raise (meters.refPeak, chunkRefPeak);
-        meters.sidechainState.store ((int) (samplesSinceReference < silenceTime ? SidechainState::active
-                                                                                 : SidechainState::silent),
-                                     std::memory_order_relaxed);
+        meters.sidechainState.store ((int) (samplesSinceReference < silenceSamples (sampleRate) ? SidechainState::active
+                                                                                                : SidechainState::silent),
+            std::memory_order_relaxed);
     }
     else
     {
         meters.sidechainState.store ((int) SidechainState::notConnected, std::memory_order_relaxed);
         meters.correlationValid.store (false, std::memory_order_relaxed);
+    }
+}
+
+void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
+{
+    // At rest the weight is its target for every sample: fully processed or fully bypassed.
+    if (! wet.isSmoothing() && (wet.getTargetValue() >= 1.0f || wet.getTargetValue() <= 0.0f))
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* out = channelData[c];
+
+            if (wet.getTargetValue() >= 1.0f)
+                std::transform (out, out + n, out, cleaned);
+            else
+                juce::FloatVectorOperations::copy (out, dry.getReadPointer (c), n);
+        }
+
+        return;
     }
 
     for (int i = 0; i < n; ++i)
@@ -358,20 +642,25 @@ void PhaseEngine::runBlock (juce::AudioBuffer<float>& chunk,
 
         for (int c = 0; c < channels; ++c)
         {
-            const auto processed = ch[c][i];
+            auto& out = channelData[c][i];
+            const auto processed = out;
+            const auto input = dry.getSample (c, i);
 
             if (w >= 1.0f)
-                ch[c][i] = cleaned (processed);
+                out = cleaned (processed);
             else if (w <= 0.0f)
-                ch[c][i] = dry.getSample (c, i);
+                out = input;
             else
-                ch[c][i] = dry.getSample (c, i) + (cleaned (processed) - dry.getSample (c, i)) * w;
+                out = input + (cleaned (processed) - input) * w;
         }
     }
+}
 
+void PhaseEngine::outputPeakStage (const float* const* channelData, int channels, int n)
+{
     for (int c = 0; c < channels; ++c)
     {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (ch[c], n);
+        const auto range = juce::FloatVectorOperations::findMinAndMax (channelData[c], n);
         raise (meters.outPeak[c], std::max (std::abs (range.getStart()), std::abs (range.getEnd())));
     }
 }
@@ -388,8 +677,7 @@ void PhaseEngine::meterFrameEnded()
     accCross = accOut = accRef = 0.0;
     frameHasData = false;
 
-    for (auto& section : allpass)
-        section.snapToZero();
+    // The all-pass sections were snapped to zero at this same sample by the chain stage.
 
     double cross = 0.0, out = 0.0, ref = 0.0;
 
@@ -405,7 +693,7 @@ void PhaseEngine::meterFrameEnded()
     if (out > floor && ref > floor)
     {
         meters.correlation.store ((float) juce::jlimit (-1.0, 1.0, cross / std::sqrt (out * ref)),
-                                  std::memory_order_relaxed);
+            std::memory_order_relaxed);
         meters.correlationValid.store (true, std::memory_order_relaxed);
     }
     else
@@ -439,6 +727,12 @@ double PhaseEngine::delaySamples (double fs, float delayMs, float fine)
 
 double PhaseEngine::cornerFor (double fs, float rotateDeg, float centerHz)
 {
+    RememberedTan centreTan, quarterTan;
+    return cornerFor (fs, rotateDeg, centerHz, centreTan, quarterTan);
+}
+
+double PhaseEngine::cornerFor (double fs, float rotateDeg, float centerHz, RememberedTan& centreTan, RememberedTan& quarterTan)
+{
     if (! std::isfinite (fs) || fs <= 0.0 || ! std::isfinite (rotateDeg) || rotateDeg < 0.0f)
         return 0.0;
 
@@ -450,8 +744,23 @@ double PhaseEngine::cornerFor (double fs, float rotateDeg, float centerHz)
     if (theta <= 0.0)
         return 0.0;
 
-    const auto corner = fs / juce::MathConstants<double>::pi * std::atan (std::tan (w / fs) / std::tan (theta / 4.0));
+    const auto corner = fs / juce::MathConstants<double>::pi * std::atan (centreTan (w / fs) / quarterTan (theta / 4.0));
     return std::min (corner, 0.4999 * fs);
+}
+
+double PhaseEngine::RememberedTan::operator() (double x) noexcept
+{
+    // Compared bit for bit: -0.0 and 0.0 compare equal but have different tangents.
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+
+    if (bits != argumentBits)
+    {
+        argumentBits = bits;
+        value = std::tan (x);
+    }
+
+    return value;
 }
 
 double PhaseEngine::pairPhaseDeg (double fs, double corner, double frequency)

@@ -55,9 +55,9 @@ public:
 
     /** Processes buffer in place; reference, when not null, holds the reference at the same positions. */
     void process (juce::AudioBuffer<float>& buffer,
-                  const juce::AudioBuffer<float>* reference,
-                  ReferenceBus bus,
-                  const DovaSettings& settings);
+        const juce::AudioBuffer<float>* reference,
+        ReferenceBus bus,
+        const DovaSettings& settings);
 
     /** The delay in samples the settings ask for, on a grid of 1/1024 sample. */
     static double delaySamples (double sampleRate, float delayMs, float fine);
@@ -86,14 +86,65 @@ private:
         double delay = 0.0;
     };
 
+    /** std::tan that remembers its last argument: while one control ramps, the other one's tan stays. */
+    struct RememberedTan
+    {
+        double operator() (double x) noexcept;
+
+        std::uint64_t argumentBits = ~std::uint64_t {};
+        double value = 0.0;
+    };
+
+    /** Where the reference comes from for one chunk, and the listen mode it allows. */
+    struct ChunkReference
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int requestedMode = 0;
+
+        bool isUsed() const noexcept { return left != nullptr; }
+    };
+
+    /** How a sample's delayed value comes from the taps. */
+    enum class TapMix : std::uint8_t
+    {
+        heard, // the heard tap alone
+        crossfade, // from the heard tap towards the other one
+        direct // the heard tap is at zero delay: the input itself, past the interpolator
+    };
+
+    /** What the controls do to each sample of a stretch of a chunk, worked out before the signal passes. */
+    struct Plan;
+
     using Linear = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Multiplicative = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
 
+    static double cornerFor (double sampleRate, float rotateDeg, float centerHz, RememberedTan& centreTan, RememberedTan& quarterTan);
+
     void runBlock (juce::AudioBuffer<float>& chunk,
-                   const juce::AudioBuffer<float>* reference,
-                   int offset,
-                   ReferenceBus bus,
-                   const DovaSettings& settings);
+        const juce::AudioBuffer<float>* reference,
+        int offset,
+        ReferenceBus bus,
+        const DovaSettings& settings);
+
+    // The stages of runBlock, in the order the signal meets them. planTaps and planRotation
+    // return true when their part of the plan holds still over the whole stretch.
+    double setTargets (const DovaSettings& settings);
+    void snapToTargets (double targetDelay, int requestedMode);
+    void inputStage (float* const* channelData, int channels, int n);
+    void planStage (Plan& plan, int length, double targetDelay, int requestedMode);
+    bool planTaps (Plan& plan, int length, double targetDelay);
+    bool planRotation (Plan& plan, int length);
+    void planListen (Plan& plan, int length, int requestedMode);
+    void chainStage (const Plan& plan, float* const* channelData, int channels, int from, int length);
+    float delayTap (Tap& heard, Tap& other, TapMix mix, float fade, int channel, float x) noexcept;
+    float rotate (bool rotated, int channel, float y) noexcept;
+    void measureStage (Plan& plan, const float* const* channelData, int channels, int from, int length, const ChunkReference& ref, float& chunkRefPeak);
+    void listenStage (const Plan& plan, float* const* channelData, int channels, int from, int length);
+    void publishReferenceState (const ChunkReference& ref, float chunkRefPeak);
+    void bypassStage (float* const* channelData, int channels, int n);
+    void outputPeakStage (const float* const* channelData, int channels, int n);
+
     void meterFrameEnded();
 
     double sampleRate = 48000.0;
@@ -109,6 +160,7 @@ private:
     std::array<juce::dsp::FirstOrderTPTFilter<float>, 2> allpass;
     Linear rotateDeg;
     Multiplicative centerHz;
+    RememberedTan centreTan, quarterTan;
     double currentCorner = 0.0;
     bool rotationActive = false;
     Linear trimGain;

@@ -1,31 +1,13 @@
 #include "PluginProcessor.h"
 
-#include "StoredIndex.h"
-
 #include "Presets.h"
+#include "StateDocument.h"
 #include "UntrustedXml.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::Identifier programProperty ("program");
-    const juce::Identifier compareTag ("COMPARE");
-    const juce::Identifier otherTag ("OTHER");
-    const juce::Identifier mappingsTag ("MIDI_MAPPINGS");
-
-    // A number from outside; anything non-finite takes the fallback.
-    double finiteOr (double value, double fallback)
-    {
-        return std::isfinite (value) ? value : fallback;
-    }
-
-    int programFrom (const juce::String& text, int numPrograms)
-    {
-        const auto n = dova::storedIndex (text);
-        return n < numPrograms ? juce::jmax (0, n) : 0;
-    }
-
     bool isMonoOrStereo (const juce::AudioChannelSet& set)
     {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
@@ -78,7 +60,11 @@ juce::AudioProcessorParameter* DovaProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* DovaProcessor::createEditor()
 {
-    // The framework's parameter editor lets a host drive every parameter until the window exists.
+    if (editorFactory)
+        return editorFactory (*this);
+
+    // Without the plug-in's window (a processor built outside the plug-in) the framework's
+    // parameter editor still lets a host drive every parameter.
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -185,7 +171,7 @@ void DovaProcessor::setCurrentProgram (int index)
 
     const dova::ScopedUndoSuspend suspend (undoHistory);
     currentProgram = index;
-    userPresetName.clear();
+    setUserPresetName ({});
     DovaPresets::apply (DovaPresets::all()[(size_t) index], apvts);
 }
 
@@ -205,43 +191,57 @@ void DovaProcessor::resetToDefaults()
 
     const dova::ScopedUndoSuspend suspend (undoHistory);
     currentProgram = 0;
-    userPresetName.clear();
+    setUserPresetName ({});
     DovaPresets::apply (DovaPresets::all().front(), apvts);
+}
+
+juce::String DovaProcessor::getUserPresetName() const
+{
+    const juce::ScopedLock nl (nameLock);
+    return userPresetName;
+}
+
+void DovaProcessor::setUserPresetName (const juce::String& name)
+{
+    const juce::ScopedLock nl (nameLock);
+    userPresetName = name;
 }
 
 juce::String DovaProcessor::presetTag() const
 {
-    if (userPresetName.isNotEmpty())
-        return "user:" + userPresetName;
-
-    return "program:" + juce::String (currentProgram.load());
+    return DovaStateDocument::presetTag (getUserPresetName(), currentProgram.load());
 }
 
 void DovaProcessor::applyPresetTag (const juce::String& tag)
 {
-    if (tag.startsWith ("user:"))
+    const auto read = DovaStateDocument::readPresetTag (tag, getNumPrograms());
+
+    if (read.kind == DovaStateDocument::PresetTag::Kind::user)
     {
-        userPresetName = tag.fromFirstOccurrenceOf ("user:", false, false);
+        setUserPresetName (read.userPresetName);
     }
-    else if (tag.startsWith ("program:"))
+    else if (read.kind == DovaStateDocument::PresetTag::Kind::program)
     {
-        userPresetName.clear();
-        currentProgram = programFrom (tag.fromFirstOccurrenceOf ("program:", false, false), getNumPrograms());
+        setUserPresetName ({});
+        currentProgram = read.program;
     }
 }
 
 void DovaProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // stateLock keeps out the message thread's compare switches, copies, preset loads and undo
-    // steps, which write the tree outside treeLock: a save in their middle would mix two states.
-    const juce::ScopedLock sl (stateLock);
-    // The MIDI-learn manager edits the tree under this one; the slot has its own.
-    const juce::ScopedLock tl (treeLock);
+    juce::ValueTree state;
 
-    auto state = apvts.copyState();
-    state.setProperty (programProperty, currentProgram.load(), nullptr);
-    state.appendChild (writeCompare(), nullptr);
+    {
+        // stateLock keeps out the message thread's compare switches, copies, preset loads and undo
+        // steps, which write the tree outside treeLock: a save in their middle would mix two states.
+        const juce::ScopedLock sl (stateLock);
+        // The MIDI-learn manager edits the tree under this one; the slot has its own.
+        const juce::ScopedLock tl (treeLock);
 
+        state = DovaStateDocument::stateDocument (apvts.copyState(), apvts, currentProgram.load(), writeCompare());
+    }
+
+    // The copy is this call's own: it is turned into text without holding up the message thread.
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -251,47 +251,21 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Parsing and checking need no lock; a refused block changes nothing.
     const auto xml = dova::xmlFromStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+    if (xml == nullptr)
         return;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    const auto restored = DovaStateDocument::readStateDocument (*xml, apvts, getNumPrograms());
 
-    if (! tree.isValid())
+    if (! restored.has_value())
         return;
-
-    // A "nan" or "inf" would pass the parameters' clamps and reach the audio thread. The parameter
-    // tree binds any child by its "id", whatever the child's type, so every child is checked.
-    for (auto child : tree)
-    {
-        if (auto* p = apvts.getParameter (child.getProperty ("id").toString()))
-        {
-            const auto value = child.getProperty ("value");
-            if (! value.isVoid() && ! std::isfinite ((double) value))
-                child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
-        }
-    }
-
-    const auto program = programFrom (tree.getProperty (programProperty).toString(), getNumPrograms());
-    tree.removeProperty (programProperty, nullptr);
-
-    const auto compare = tree.getChildWithName (compareTag);
-
-    // Only the first of a repeated element is read; a stray copy left in the tree would be saved
-    // ahead of the real one and read instead of it next time.
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        const auto child = tree.getChild (i);
-        if (child.hasType (compareTag) || (child.hasType (mappingsTag) && child != tree.getChildWithName (mappingsTag)))
-            tree.removeChild (i, nullptr);
-    }
 
     // Held from here on so a restore on a host thread never overlaps the editor's undo, compare
     // and program operations, the MIDI-learn timer, or a host thread saving the state.
     const juce::ScopedLock sl (stateLock);
     const juce::ScopedLock tl (treeLock);
 
-    apvts.replaceState (tree);
-    currentProgram = program;
+    apvts.replaceState (restored->parameters);
+    currentProgram = restored->program;
 
     for (auto* p : getParameters())
     {
@@ -307,7 +281,7 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     midiLearn.restoreFromState();
-    readCompare (compare);
+    readCompare (restored->compare);
 
     undoHistory.clear();
     otherStacks = {};
@@ -316,61 +290,16 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
 juce::ValueTree DovaProcessor::writeCompare() const
 {
     const juce::ScopedLock cl (compareLock);
-
-    juce::ValueTree compare (compareTag);
-    compare.setProperty ("active", activeSlot.load() == Slot::B ? "B" : "A", nullptr);
-
-    if (! otherSlot.values.empty())
-    {
-        juce::ValueTree other (otherTag);
-        other.setProperty ("preset", otherSlot.tag, nullptr);
-
-        const auto& params = getParameters();
-        for (size_t j = 0; j < otherSlot.values.size() && j < (size_t) params.size(); ++j)
-        {
-            if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (params[(int) j]))
-            {
-                juce::ValueTree entry ("P");
-                entry.setProperty ("id", withID->paramID, nullptr);
-                entry.setProperty ("v", (double) otherSlot.values[j], nullptr);
-                other.appendChild (entry, nullptr);
-            }
-        }
-
-        compare.appendChild (other, nullptr);
-    }
-
-    return compare;
+    return DovaStateDocument::writeCompare (otherSlot, activeSlot.load() == Slot::B, getParameters());
 }
 
 void DovaProcessor::readCompare (const juce::ValueTree& compare)
 {
-    dova::Snapshot other;
-    const auto stored = compare.getChildWithName (otherTag);
-
-    if (stored.isValid())
-    {
-        other.tag = stored.getProperty ("preset").toString();
-
-        for (auto* p : getParameters())
-        {
-            const auto fallback = (double) p->getDefaultValue();
-            auto x = fallback;
-
-            if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-            {
-                const auto entry = stored.getChildWithProperty ("id", withID->paramID);
-                if (entry.isValid())
-                    x = finiteOr ((double) entry.getProperty ("v", fallback), fallback);
-            }
-
-            other.values.push_back ((float) juce::jlimit (0.0, 1.0, x));
-        }
-    }
+    auto read = DovaStateDocument::readCompare (compare, getParameters());
 
     const juce::ScopedLock cl (compareLock);
-    otherSlot = std::move (other);
-    activeSlot = compare.getProperty ("active").toString() == "B" ? Slot::B : Slot::A;
+    otherSlot = std::move (read.other);
+    activeSlot = read.bActive ? Slot::B : Slot::A;
 }
 
 dova::Snapshot DovaProcessor::getOtherSlot() const
@@ -445,17 +374,19 @@ void DovaProcessor::copyAToB()
 
 std::unique_ptr<juce::XmlElement> DovaProcessor::userPresetXml()
 {
-    const juce::ScopedLock tl (treeLock);
+    juce::ValueTree state;
 
-    auto state = apvts.copyState();
-    state.setProperty (programProperty, currentProgram.load(), nullptr);
-    state.removeChild (state.getChildWithName (mappingsTag), nullptr);
+    {
+        const juce::ScopedLock tl (treeLock);
+        state = DovaStateDocument::presetDocument (apvts.copyState(), apvts, currentProgram.load());
+    }
+
     return state.createXml();
 }
 
 bool DovaProcessor::loadUserPresetState (const juce::XmlElement& xml, const juce::String& name)
 {
-    if (! xml.hasTagName (apvts.state.getType()))
+    if (! DovaStateDocument::isOwnDocument (xml, apvts))
         return false;
 
     const auto tree = juce::ValueTree::fromXml (xml);
@@ -473,19 +404,7 @@ bool DovaProcessor::loadUserPresetState (const juce::XmlElement& xml, const juce
             if (ranged == nullptr || ranged->paramID == DovaParams::bypass)
                 continue;
 
-            auto target = ranged->getDefaultValue();
-            const auto entry = tree.getChildWithProperty ("id", ranged->paramID);
-
-            if (entry.isValid() && entry.hasProperty ("value"))
-            {
-                // Text that is no number reads as 0; a non-finite number as the default.
-                const auto real = entry.getProperty ("value").toString().getDoubleValue();
-                if (std::isfinite (real))
-                {
-                    const auto& range = ranged->getNormalisableRange();
-                    target = ranged->convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, real));
-                }
-            }
+            const auto target = DovaStateDocument::presetTarget (tree, *ranged);
 
             if (std::abs (ranged->getValue() - target) > 1.0e-7f)
             {
@@ -496,12 +415,8 @@ bool DovaProcessor::loadUserPresetState (const juce::XmlElement& xml, const juce
         }
     }
 
-    currentProgram = programFrom (tree.getProperty (programProperty).toString(), getNumPrograms());
-    userPresetName = name;
+    currentProgram = DovaStateDocument::programFrom (tree.getProperty (DovaStateDocument::programProperty).toString(),
+                                                    getNumPrograms());
+    setUserPresetName (name);
     return true;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new DovaProcessor();
 }

@@ -8,9 +8,26 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /** The plug-in instance: buses, parameters and the audio road into the engine. */
 class DovaProcessor : public juce::AudioProcessor
 {
+    // First, so that they outlive every member handed them.
+    /** Held by the undo, compare, program and preset operations (message thread, or a host
+        choosing a program) and by state saves and restores (any host thread); never by the audio
+        thread. A gesture start's checkpoint does not take it: it arrives holding a parameter's
+        listener lock, which a restore holding this lock may be waiting for. */
+    juce::CriticalSection stateLock;
+    /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
+        them on the message thread while a host thread saves or restores. Taken after stateLock. */
+    juce::CriticalSection treeLock;
+    /** Guards userPresetName alone, so a gesture's checkpoint can read the preset tag while a host
+        thread holds stateLock. Taken last; nothing else is taken under it. */
+    juce::CriticalSection nameLock;
+
+    juce::String userPresetName;
+
 public:
     /** The A/B compare slots. */
     enum class Slot : int
@@ -80,17 +97,11 @@ public:
     /** True when input bus 1 exists, is enabled and has channels: the reference is in use. */
     bool sidechainConnected() const;
 
-    /** Held by the undo, compare, program and preset operations (message thread, or a host
-        choosing a program) and by a state restore (any host thread); never by the audio thread.
-        Gesture starts only try it: they arrive holding a parameter's listener lock, which a
-        restore holding this lock may be waiting for. */
-    juce::CriticalSection stateLock;
-    /** Guards the parameter tree's state and the MIDI mappings stored in it: MIDI learn edits
-        them on the message thread while a host thread saves or restores. Taken after stateLock. */
-    juce::CriticalSection treeLock;
-
     /** Name of the user preset file last saved or loaded; empty while a factory program is current. */
-    juce::String userPresetName;
+    juce::String getUserPresetName() const;
+    /** Sets the user preset name; callable from any thread. */
+    void setUserPresetName (const juce::String& name);
+
     juce::AudioProcessorValueTreeState apvts;
     PhaseEngine engine;
     /** Index of the current factory program; the host may read it from any thread. */
@@ -99,6 +110,10 @@ public:
     MidiLearnManager midiLearn;
     /** The slot in use; written under compareLock, read by the editor. */
     std::atomic<Slot> activeSlot { Slot::A };
+
+    /** Builds the plug-in's window; installed by the plug-in's entry point, which links the editor,
+        so that this library never depends on it. */
+    std::function<juce::AudioProcessorEditor* (DovaProcessor&)> editorFactory;
 
     /** Set by the editor's SUM and NULL keys (ListenMode values); only read here. */
     std::atomic<int> listenMode { static_cast<int> (ListenMode::off) };

@@ -18,9 +18,10 @@ namespace
 
     bool hasSettings (const juce::XmlElement& root)
     {
-        for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
-            if (param->getStringAttribute ("id").isNotEmpty() && param->hasAttribute ("value")
-                && isCountableNumber (param->getStringAttribute ("value")))
+        // Tags compared exactly: the framework's tag lookups ignore case, loading does not.
+        for (auto* param : root.getChildIterator())
+            if (param->getTagName() == "PARAM" && param->getStringAttribute ("id").isNotEmpty()
+                && param->hasAttribute ("value") && isCountableNumber (param->getStringAttribute ("value")))
                 return true;
 
         return false;
@@ -77,12 +78,21 @@ juce::File DovaPresetFile::withExtension (const juce::File& file)
     if (hasPresetExtension (file))
         return file;
 
+    // Only a short run of letters is taken for a file type the user typed ("take.wav"); a suffix
+    // with a digit ("Kick.v2", "Lead take.01") is a version or take number and stays in the name,
+    // so two such presets never end up as the same file.
     const auto ext = file.getFileExtension();
     const auto plain = ext.length() >= 2 && ext.length() <= 16
-                       && ext.substring (1).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                       && ext.substring (1).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const auto base = plain ? file.getFileNameWithoutExtension() : file.getFileName();
 
     return file.getSiblingFile (base + extension);
+}
+
+bool DovaPresetFile::replacesAnotherFile (const juce::File& chosen)
+{
+    const auto written = withExtension (chosen);
+    return written != chosen && written.exists();
 }
 
 juce::String DovaPresetFile::suggestedFileName (const juce::String& presetName)
@@ -132,11 +142,7 @@ DovaPresetFile::Outcome DovaPresetFile::save (DovaProcessor& processor, const ju
         return outcome;
     }
 
-    {
-        // A host thread choosing a program clears the name under the same lock.
-        const juce::ScopedLock sl (processor.stateLock);
-        processor.userPresetName = name;
-    }
+    processor.setUserPresetName (name);
 
     outcome.ok = true;
     return outcome;
@@ -164,22 +170,26 @@ DovaPresetFile::Outcome DovaPresetFile::check (const juce::File& file, std::uniq
     // Read at most one byte past the limit, so a file that grows after the size check is still refused.
     juce::MemoryBlock data;
     auto size = file.getSize();
+    auto readable = true;
 
     if (size > 0 && size <= maxFileSize)
     {
         juce::FileInputStream in (file);
-        if (in.openedOk())
+        readable = in.openedOk();
+        if (readable)
             in.readIntoMemoryBlock (data, (ssize_t) maxFileSize + 1);
         size = (juce::int64) data.getSize();
     }
 
-    if (size <= 0 || size > maxFileSize)
+    // A file with contents that cannot be opened is not empty: the user would look for the wrong fault.
+    if (readable && (size <= 0 || size > maxFileSize))
     {
         outcome.message = name + " is " + (size <= 0 ? "empty" : "too large to be a preset") + ", so it was not loaded.";
         return outcome;
     }
 
-    auto root = parseComplete (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    const auto text = dova::xmlTextFromBytes (data.getData(), data.getSize());
+    auto root = readable && text.has_value() ? parseComplete (*text) : nullptr;
 
     if (root == nullptr)
     {
@@ -189,7 +199,7 @@ DovaPresetFile::Outcome DovaPresetFile::check (const juce::File& file, std::uniq
 
     const auto fileProduct = root->getStringAttribute ("product");
 
-    if (! root->hasTagName (productId) || (fileProduct.isNotEmpty() && fileProduct != productId))
+    if (root->getTagName() != productId || (fileProduct.isNotEmpty() && fileProduct != productId))
     {
         const auto found = root->hasAttribute ("productName") ? root->getStringAttribute ("productName") : fileProduct;
         outcome.message = name + " is " + (found.isNotEmpty() ? "a preset for " + found : "not a " + product + " preset")

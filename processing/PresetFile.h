@@ -29,8 +29,11 @@ struct DovaPresetFile
     static juce::File ensureDefaultFolder();
     /** True when the file's extension is the preset extension, ignoring case. */
     static bool hasPresetExtension (const juce::File& file);
-    /** The file with the preset extension, replacing a short plain extension. */
+    /** The file with the preset extension, replacing a short extension made only of letters. */
     static juce::File withExtension (const juce::File& file);
+    /** True when saving to the chosen file would replace an existing file of another name: the one
+        the preset extension turns the chosen name into, which a save dialog has not asked about. */
+    static bool replacesAnotherFile (const juce::File& chosen);
     /** A file name (no extension) proposed for saving the named preset. */
     static juce::String suggestedFileName (const juce::String& presetName);
 

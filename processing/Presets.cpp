@@ -51,31 +51,32 @@ juce::String DovaPresets::categoryOf (const Preset& preset)
     return split < 0 ? juce::String() : name.substring (0, split);
 }
 
+std::vector<int> DovaPresets::menuOrderOf (const std::vector<Preset>& presets)
+{
+    std::vector<int> result;
+    juce::StringArray categories;
+
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto category = categoryOf (presets[i]);
+
+        if (category.isEmpty())
+            result.push_back ((int) i);
+        else
+            categories.addIfNotAlreadyThere (category);
+    }
+
+    for (const auto& category : categories)
+        for (size_t i = 0; i < presets.size(); ++i)
+            if (categoryOf (presets[i]) == category)
+                result.push_back ((int) i);
+
+    return result;
+}
+
 const std::vector<int>& DovaPresets::menuOrder()
 {
-    static const std::vector<int> order = []
-    {
-        std::vector<int> result;
-        juce::StringArray categories;
-        const auto& presets = all();
-
-        for (size_t i = 0; i < presets.size(); ++i)
-        {
-            const auto category = categoryOf (presets[i]);
-
-            if (category.isEmpty())
-                result.push_back ((int) i);
-            else
-                categories.addIfNotAlreadyThere (category);
-        }
-
-        for (const auto& category : categories)
-            for (size_t i = 0; i < presets.size(); ++i)
-                if (categoryOf (presets[i]) == category)
-                    result.push_back ((int) i);
-
-        return result;
-    }();
+    static const std::vector<int> order = menuOrderOf (all());
 
     return order;
 }

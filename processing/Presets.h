@@ -24,6 +24,8 @@ struct DovaPresets
 
     /** Preset indexes in menu order: uncategorised first, then by category in order of appearance. */
     static const std::vector<int>& menuOrder();
+    /** The menu order of any list of presets; menuOrder() is that of all(). */
+    static std::vector<int> menuOrderOf (const std::vector<Preset>& presets);
 
     /** Writes the preset into the parameters (all but "bypass"), each change inside a gesture. */
     static void apply (const Preset& preset, juce::AudioProcessorValueTreeState& apvts);

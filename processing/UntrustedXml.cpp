@@ -21,6 +21,76 @@ namespace dova
         return body.contains ("<?");
     }
 
+    namespace
+    {
+        // The length of a safe reference starting at the "&" at i, or 0.
+        size_t safeReferenceLength (std::string_view s, size_t i)
+        {
+            const auto end = s.find (';', i);
+
+            if (end == std::string_view::npos)
+                return 0;
+
+            const auto body = s.substr (i + 1, end - i - 1);
+
+            // The longest safe one, "#x" and eight digits.
+            if (body.size() > 10)
+                return 0;
+
+            // The framework reads the predefined names in any case.
+            const auto name = juce::String (body.data(), body.size());
+            for (const auto* predefined : { "amp", "lt", "gt", "quot", "apos" })
+                if (name.equalsIgnoreCase (predefined))
+                    return end - i + 1;
+
+            if (body.size() < 2 || body[0] != '#')
+                return 0;
+
+            const auto hex = body[1] == 'x' || body[1] == 'X';
+            const auto digits = body.substr (hex ? 2 : 1);
+
+            if (digits.empty() || digits.size() > 8)
+                return 0;
+
+            juce::int64 code = 0;
+
+            for (const auto c : digits)
+            {
+                const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c)
+                                       : (c >= '0' && c <= '9' ? c - '0' : -1);
+                if (digit < 0)
+                    return 0;
+                code = code * (hex ? 16 : 10) + digit;
+            }
+
+            // What a string can hold: no zero, no surrogates, nothing beyond U+10FFFF.
+            if (code == 0 || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+                return 0;
+
+            return end - i + 1;
+        }
+    }
+
+    bool hasUnsafeReference (const juce::String& text)
+    {
+        // Every "&", comments and CDATA included: telling those apart needs the parser's own view
+        // of the text ("<!--" inside an attribute value starts no comment), and this plug-in
+        // writes neither.
+        const std::string_view s (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+        for (auto i = s.find ('&'); i != std::string_view::npos; i = s.find ('&', i))
+        {
+            const auto length = safeReferenceLength (s, i);
+
+            if (length == 0)
+                return true;
+
+            i += length;
+        }
+
+        return false;
+    }
+
     bool exceedsStructureLimits (const juce::String& text)
     {
         // The markup delimiters are ASCII, so the UTF-8 bytes can be scanned as they are.
@@ -181,7 +251,7 @@ namespace dova
     std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     {
         if (text.isEmpty() || declaresEntities (text) || hasInnerProcessingInstruction (text)
-            || exceedsStructureLimits (text))
+            || exceedsStructureLimits (text) || hasUnsafeReference (text))
             return {};
 
         // Built from the string alone: the document has no input source to resolve names against.
@@ -192,6 +262,28 @@ namespace dova
             return {};
 
         return root;
+    }
+
+    std::optional<juce::String> xmlTextFromBytes (const void* data, size_t numBytes)
+    {
+        const auto* text = static_cast<const char*> (data);
+
+        if (text == nullptr)
+            return {};
+
+        // Editors on some systems start UTF-8 files with a byte order mark.
+        if (numBytes >= 3 && std::string_view (text, 3) == "\xef\xbb\xbf")
+        {
+            text += 3;
+            numBytes -= 3;
+        }
+
+        // Invalid UTF-8 would let the framework's decoder step over the end of the text, and an
+        // overlong sequence decodes to a control character that the tree would save but never read.
+        if (! isXmlText (text, numBytes))
+            return {};
+
+        return juce::String::fromUTF8 (text, (int) numBytes);
     }
 
     std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
@@ -211,11 +303,7 @@ namespace dova
         const auto* end = text + juce::jmin (sizeInBytes - 8, length);
         end = std::find (text, end, '\0');
 
-        // Invalid UTF-8 would let the framework's decoder step over the end of the text, and an
-        // overlong sequence decodes to a control character that the tree would save but never read.
-        if (! isXmlText (text, (size_t) (end - text)))
-            return {};
-
-        return parseUntrustedXml (juce::String::fromUTF8 (text, (int) (end - text)));
+        const auto decoded = xmlTextFromBytes (text, (size_t) (end - text));
+        return decoded.has_value() ? parseUntrustedXml (*decoded) : nullptr;
     }
 }

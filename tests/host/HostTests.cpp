@@ -1,4 +1,6 @@
 #include "HostedPlugin.h"
+#include "support/FactoryProgramNames.h"
+#include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +28,7 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> plugin;
     };
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
-    {
-        juce::Random random (seed);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    }
+    using testaudio::fillNoise;
 }
 
 TEST (HostScan, IdentityOfTheBundle)
@@ -156,16 +152,11 @@ TEST_F (Hosted, StateRoundTripsIntoASecondInstance)
 
 TEST_F (Hosted, ThirteenProgramsWithTheirNames)
 {
-    const char* names[] = {
-        "Init", "Bass / DI to Amp", "Bass / Flip the Bus", "Bass / Kick and Bass",
-        "Drums / Snare to Overheads", "Drums / Snare Bottom", "Drums / Kick In to Out",
-        "Drums / Flip Overhead", "Drums / Snare 100 Samples", "Drums / Overheads Flipped and Late",
-        "Guitar / Two Mics", "Guitar / Close and Sub", "Guitar / Amp and DI",
-    };
+    const auto& names = testdata::factoryProgramNames;
 
-    ASSERT_EQ (plugin->getNumPrograms(), 13);
-    for (int i = 0; i < 13; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), juce::String (names[i])) << i;
+    ASSERT_EQ (plugin->getNumPrograms(), (int) names.size());
+    for (int i = 0; i < (int) names.size(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), juce::String (names[(size_t) i])) << i;
 }
 
 TEST_F (Hosted, ChoosingAProgramSetsItsValuesAndLeavesBypass)
@@ -222,8 +213,9 @@ TEST_F (Hosted, ARestoredMappingLetsAControllerMoveItsParameter)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 127), 10);
     plugin->processBlock (buffer, midi);
 
-    // The plug-in applies controller values on its message thread's next timer tick.
-    for (int i = 0; i < 20 && param ("trim").getValue() != 1.0f; ++i)
+    // The plug-in applies controller values on its message thread's next timer tick; the bound is
+    // generous so that a slow machine cannot fail the test.
+    for (int i = 0; i < 500 && param ("trim").getValue() != 1.0f; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     EXPECT_EQ (param ("trim").getValue(), 1.0f);

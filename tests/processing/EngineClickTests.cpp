@@ -6,57 +6,77 @@ using namespace enginetest;
 
 namespace
 {
-    constexpr double toneHz = 220.0;
-    constexpr float toneLevel = 0.25f;
+constexpr double toneHz = 220.0;
+constexpr float toneLevel = 0.25f;
 
-    /** Each step changes one control of the one before, so every control moves at least twice. */
-    std::vector<DovaSettings> scriptedSteps()
+/** Each step changes one control of the one before, so every control moves at least twice. */
+std::vector<DovaSettings> scriptedSteps()
+{
+    std::vector<DovaSettings> steps (1);
+    const auto next = [&steps] (auto change)
     {
-        std::vector<DovaSettings> steps (1);
-        const auto next = [&steps] (auto change)
-        {
-            auto s = steps.back();
-            change (s);
-            steps.push_back (s);
-        };
+        auto s = steps.back();
+        change (s);
+        steps.push_back (s);
+    };
 
-        next ([] (DovaSettings& s) { s.delayMs = 7.3f; });
-        next ([] (DovaSettings& s) { s.fine = 0.6f; });
-        next ([] (DovaSettings& s) { s.rotateDeg = 180.0f; });
-        next ([] (DovaSettings& s) { s.centerHz = 2000.0f; });
-        next ([] (DovaSettings& s) { s.centerHz = 40.0f; });
-        next ([] (DovaSettings& s) { s.rotateDeg = 30.0f; });
-        next ([] (DovaSettings& s) { s.trimDb = 12.0f; });
-        next ([] (DovaSettings& s) { s.trimDb = -24.0f; });
-        next ([] (DovaSettings& s) { s.trimDb = 0.0f; });
-        next ([] (DovaSettings& s) { s.polarity = true; });
-        next ([] (DovaSettings& s) { s.bypass = true; });
-        next ([] (DovaSettings& s) { s.bypass = false; });
-        next ([] (DovaSettings& s) { s.listenMode = (int) ListenMode::sum; });
-        next ([] (DovaSettings& s) { s.listenMode = (int) ListenMode::nullTest; });
-        next ([] (DovaSettings& s) { s.listenMode = (int) ListenMode::off; });
-        next ([] (DovaSettings& s) { s.rotateDeg = 0.0f; });
-        next ([] (DovaSettings& s) { s.delayMs = 0.0f; s.fine = 0.0f; });
-        next ([] (DovaSettings& s) { s.polarity = false; });
-        next ([] (DovaSettings& s) { s.delayMs = 20.0f; s.fine = 1.0f; s.rotateDeg = 90.0f; s.trimDb = 12.0f; s.listenMode = 1; });
-        next ([] (DovaSettings& s) { s = {}; });
-        return steps;
-    }
-
-    /** The largest step a steady tone of this level can take between two samples. */
-    float toneStep (double fs, float level)
-    {
-        return level * 2.0f * (float) std::sin (juce::MathConstants<double>::pi * toneHz / fs);
-    }
-
-    /** What a smooth output may step by in [from, to): the tone's own step at the loudest level
-        seen there, with room for the ramps' slopes; a click jumps far beyond it. */
-    float smoothBound (const juce::AudioBuffer<float>& buffer, int channel, double fs, int from, int to)
-    {
-        const auto peak = buffer.getMagnitude (channel, from, to - from);
-        return 1.3f * toneStep (fs, peak) + 0.002f;
-    }
+    next ([] (DovaSettings& s)
+        { s.delayMs = 7.3f; });
+    next ([] (DovaSettings& s)
+        { s.fine = 0.6f; });
+    next ([] (DovaSettings& s)
+        { s.rotateDeg = 180.0f; });
+    next ([] (DovaSettings& s)
+        { s.centerHz = 2000.0f; });
+    next ([] (DovaSettings& s)
+        { s.centerHz = 40.0f; });
+    next ([] (DovaSettings& s)
+        { s.rotateDeg = 30.0f; });
+    next ([] (DovaSettings& s)
+        { s.trimDb = 12.0f; });
+    next ([] (DovaSettings& s)
+        { s.trimDb = -24.0f; });
+    next ([] (DovaSettings& s)
+        { s.trimDb = 0.0f; });
+    next ([] (DovaSettings& s)
+        { s.polarity = true; });
+    next ([] (DovaSettings& s)
+        { s.bypass = true; });
+    next ([] (DovaSettings& s)
+        { s.bypass = false; });
+    next ([] (DovaSettings& s)
+        { s.listenMode = (int) ListenMode::sum; });
+    next ([] (DovaSettings& s)
+        { s.listenMode = (int) ListenMode::nullTest; });
+    next ([] (DovaSettings& s)
+        { s.listenMode = (int) ListenMode::off; });
+    next ([] (DovaSettings& s)
+        { s.rotateDeg = 0.0f; });
+    next ([] (DovaSettings& s)
+        { s.delayMs = 0.0f; s.fine = 0.0f; });
+    next ([] (DovaSettings& s)
+        { s.polarity = false; });
+    next ([] (DovaSettings& s)
+        { s.delayMs = 20.0f; s.fine = 1.0f; s.rotateDeg = 90.0f; s.trimDb = 12.0f; s.listenMode = 1; });
+    next ([] (DovaSettings& s)
+        { s = {}; });
+    return steps;
 }
+
+/** The largest step a steady tone of this level can take between two samples. */
+float toneStep (double fs, float level)
+{
+    return level * 2.0f * (float) std::sin (juce::MathConstants<double>::pi * toneHz / fs);
+}
+
+/** What a smooth output may step by in [from, to): the tone's own step at the loudest level
+        seen there, with room for the ramps' slopes; a click jumps far beyond it. */
+float smoothBound (const juce::AudioBuffer<float>& buffer, int channel, double fs, int from, int to)
+{
+    const auto peak = buffer.getMagnitude (channel, from, to - from);
+    return 1.3f * toneStep (fs, peak) + 0.002f;
+}
+} // namespace
 
 TEST (EngineClicks, ScriptedAutomationOfEveryControlStaysSmooth)
 {
@@ -73,7 +93,10 @@ TEST (EngineClicks, ScriptedAutomationOfEveryControlStaysSmooth)
         fillSine (track, fs, toneHz, toneLevel);
         fillSine (reference, fs, toneHz, toneLevel, 1.3);
 
-        run (engine, track, &reference, [&] (int start) { return steps[(size_t) (start / stepLength)]; }, 256);
+        run (
+            engine, track, &reference, [&] (int start)
+            { return steps[(size_t) (start / stepLength)]; },
+            256);
 
         for (int c = 0; c < 2; ++c)
         {
@@ -101,7 +124,8 @@ TEST (EngineClicks, ChangesEveryBlockStaySmooth)
 
         juce::Random random (77);
         DovaSettings s;
-        run (engine, track, &reference, [&] (int)
+        run (
+            engine, track, &reference, [&] (int)
             {
                 s.delayMs = juce::jlimit (0.0f, 20.0f, s.delayMs + (random.nextFloat() - 0.5f) * 4.0f);
                 s.fine = random.nextFloat();
@@ -111,8 +135,8 @@ TEST (EngineClicks, ChangesEveryBlockStaySmooth)
                 s.polarity = random.nextInt (4) == 0 ? ! s.polarity : s.polarity;
                 s.bypass = random.nextInt (6) == 0 ? ! s.bypass : s.bypass;
                 s.listenMode = random.nextInt (5) == 0 ? random.nextInt (3) : s.listenMode;
-                return s;
-            }, 128);
+                return s; },
+            128);
 
         for (int c = 0; c < 2; ++c)
         {

@@ -6,37 +6,37 @@ using namespace enginetest;
 
 namespace
 {
-    using State = PhaseEngine::SidechainState;
+using State = PhaseEngine::SidechainState;
 
-    int stateOf (const PhaseEngine& engine)
+int stateOf (const PhaseEngine& engine)
+{
+    return engine.meters.sidechainState.load();
+}
+
+/** An engine with a track and a reference of the same length. */
+class MeteredEngine : public testing::Test
+{
+protected:
+    void prepare (double fs, int samples, int channels = 2)
     {
-        return engine.meters.sidechainState.load();
+        sampleRate = fs;
+        engine.prepare (fs, 512, channels);
+        track.setSize (channels, samples);
+        reference.setSize (2, samples);
+        track.clear();
+        reference.clear();
     }
 
-    /** An engine with a track and a reference of the same length. */
-    class MeteredEngine : public testing::Test
+    void process (const DovaSettings& s = {}, int from = 0, int to = -1)
     {
-    protected:
-        void prepare (double fs, int samples, int channels = 2)
-        {
-            sampleRate = fs;
-            engine.prepare (fs, 512, channels);
-            track.setSize (channels, samples);
-            reference.setSize (2, samples);
-            track.clear();
-            reference.clear();
-        }
+        run (engine, track, &reference, always (s), 512, from, to);
+    }
 
-        void process (const DovaSettings& s = {}, int from = 0, int to = -1)
-        {
-            run (engine, track, &reference, always (s), 512, from, to);
-        }
-
-        PhaseEngine engine;
-        double sampleRate = 48000.0;
-        juce::AudioBuffer<float> track, reference;
-    };
-}
+    PhaseEngine engine;
+    double sampleRate = 48000.0;
+    juce::AudioBuffer<float> track, reference;
+};
+} // namespace
 
 TEST_F (MeteredEngine, IdenticalSignalsCorrelateFromTheFirstFrame)
 {
@@ -65,7 +65,14 @@ TEST_F (MeteredEngine, IdenticalSignalsCorrelateFromTheFirstFrame)
 
 TEST_F (MeteredEngine, ValidityNeedsEnergyAboveTheFloorOnBothSides)
 {
-    const struct { const char* what; float trackLevel; float refLevel; bool valid; int state; } cases[] = {
+    const struct
+    {
+        const char* what;
+        float trackLevel;
+        float refLevel;
+        bool valid;
+        int state;
+    } cases[] = {
         { "reference at -80 dBFS", 1.0f, 1.0e-4f, true, (int) State::silent },
         { "reference at -95 dBFS", 1.0f, 1.78e-5f, false, (int) State::silent },
         { "digital silence in the reference", 1.0f, 0.0f, false, (int) State::silent },
@@ -93,7 +100,11 @@ TEST_F (MeteredEngine, TheWindowHoldsRingLengthFrames)
 {
     // Once the reference falls silent, the correlation stays valid until every frame of the
     // window has been replaced by a silent one.
-    const struct { double fs; int frames; } cases[] = { { 44100.0, 43 }, { 48000.0, 47 }, { 96000.0, 94 }, { 192000.0, 188 } };
+    const struct
+    {
+        double fs;
+        int frames;
+    } cases[] = { { 44100.0, 43 }, { 48000.0, 47 }, { 96000.0, 94 }, { 192000.0, 188 } };
 
     for (const auto& c : cases)
     {
@@ -216,11 +227,16 @@ TEST_F (MeteredEngine, CorrelationIgnoresTheListenBlendAndBypass)
     }
 }
 
-TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationFinite)
+TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationAndCaptureFinite)
 {
     prepare (48000.0, 8192);
     fillSine (track, 48000.0, 997.0, 1.0f);
     fillSine (reference, 48000.0, 997.0, 1.0f);
+
+    // The track starts late enough that its onset's capture holds the huge reference samples.
+    const int onset = 1950;
+    for (int c = 0; c < 2; ++c)
+        track.clear (c, 0, onset);
 
     // Near the float limit on both channels: an unbounded mono sum would be infinite.
     for (int i = 2000; i < 2100; ++i)
@@ -235,6 +251,6 @@ TEST_F (MeteredEngine, AHugeFiniteReferenceKeepsTheCorrelationFinite)
 
     HitScope::Trace trace;
     int lastAccepted = 0;
-    if (engine.hitScope.readTrace (trace, lastAccepted))
-        EXPECT_TRUE (std::isfinite (trace.peakRef));
+    ASSERT_TRUE (engine.hitScope.readTrace (trace, lastAccepted)) << "the track's onset is captured";
+    EXPECT_EQ (trace.peakRef, 1.0e15f) << "the reference is bounded before it is captured";
 }

@@ -8,59 +8,60 @@
 
 namespace
 {
-    using Set = juce::AudioChannelSet;
+using Set = juce::AudioChannelSet;
 
-    juce::AudioProcessor::BusesLayout layoutOf (Set main, Set sidechain)
+juce::AudioProcessor::BusesLayout layoutOf (Set main, Set sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (main);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (main);
+    return layout;
+}
+
+/** One combination of every control, indexed so that a run visits them all. */
+struct Combination
+{
+    bool polarity, bypass;
+    int listen;
+    float delay, fine, rotate, center, trim;
+
+    static constexpr int count = 2 * 2 * 3 * 3 * 2 * 3 * 2 * 3;
+
+    static Combination at (int index)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (main);
-        layout.inputBuses.add (sidechain);
-        layout.outputBuses.add (main);
-        return layout;
+        const auto pick = [&index] (int n)
+        { const auto v = index % n; index /= n; return v; };
+        Combination c;
+        c.polarity = pick (2) == 1;
+        c.bypass = pick (2) == 1;
+        c.listen = pick (3);
+        c.delay = std::array { 0.0f, 0.5f, 20.0f }[(size_t) pick (3)];
+        c.fine = std::array { 0.0f, 0.5f }[(size_t) pick (2)];
+        c.rotate = std::array { 0.0f, 90.0f, 180.0f }[(size_t) pick (3)];
+        c.center = std::array { 40.0f, 2000.0f }[(size_t) pick (2)];
+        c.trim = std::array { -24.0f, 0.0f, 12.0f }[(size_t) pick (3)];
+        return c;
     }
 
-    /** One combination of every control, indexed so that a run visits them all. */
-    struct Combination
+    void applyTo (DovaProcessor& processor) const
     {
-        bool polarity, bypass;
-        int listen;
-        float delay, fine, rotate, center, trim;
-
-        static constexpr int count = 2 * 2 * 3 * 3 * 2 * 3 * 2 * 3;
-
-        static Combination at (int index)
+        const auto set = [&processor] (const char* id, float real)
         {
-            const auto pick = [&index] (int n) { const auto v = index % n; index /= n; return v; };
-            Combination c;
-            c.polarity = pick (2) == 1;
-            c.bypass = pick (2) == 1;
-            c.listen = pick (3);
-            c.delay = std::array { 0.0f, 0.5f, 20.0f }[(size_t) pick (3)];
-            c.fine = std::array { 0.0f, 0.5f }[(size_t) pick (2)];
-            c.rotate = std::array { 0.0f, 90.0f, 180.0f }[(size_t) pick (3)];
-            c.center = std::array { 40.0f, 2000.0f }[(size_t) pick (2)];
-            c.trim = std::array { -24.0f, 0.0f, 12.0f }[(size_t) pick (3)];
-            return c;
-        }
-
-        void applyTo (DovaProcessor& processor) const
-        {
-            const auto set = [&processor] (const char* id, float real)
-            {
-                auto* p = processor.apvts.getParameter (id);
-                p->setValueNotifyingHost (p->convertTo0to1 (real));
-            };
-            set ("polarity", polarity ? 1.0f : 0.0f);
-            set ("bypass", bypass ? 1.0f : 0.0f);
-            set ("delay", delay);
-            set ("fine", fine);
-            set ("rotate", rotate);
-            set ("center", center);
-            set ("trim", trim);
-            processor.listenMode = listen;
-        }
-    };
-}
+            auto* p = processor.apvts.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (real));
+        };
+        set ("polarity", polarity ? 1.0f : 0.0f);
+        set ("bypass", bypass ? 1.0f : 0.0f);
+        set ("delay", delay);
+        set ("fine", fine);
+        set ("rotate", rotate);
+        set ("center", center);
+        set ("trim", trim);
+        processor.listenMode = listen;
+    }
+};
+} // namespace
 
 TEST (RealtimeSafety, TheHooksSeeAllocationsAndLocks)
 {
@@ -99,7 +100,10 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     const double rates[] = { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
     const int preparedSizes[] = { 1, 64, 512, 4096 };
     const int blockSizes[] = { 1, 2, 64, 333, 512, 1024, 4096, 8192 };
-    const struct { Set main, sidechain; } layouts[] = {
+    const struct
+    {
+        Set main, sidechain;
+    } layouts[] = {
         { Set::stereo(), Set::stereo() },
         { Set::stereo(), Set::mono() },
         { Set::mono(), Set::stereo() },
@@ -147,8 +151,8 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 }
 
                 ASSERT_EQ (realtime::allocations(), 0) << "allocated at " << fs << " Hz, prepared for " << prepared
-                                                  << ", block of " << n << ", combination " << index << ", "
-                                                  << layout.main.getDescription() << " / " << layout.sidechain.getDescription();
+                                                       << ", block of " << n << ", combination " << index << ", "
+                                                       << layout.main.getDescription() << " / " << layout.sidechain.getDescription();
                 ASSERT_EQ (realtime::locks(), 0) << "locked at " << fs << " Hz, block of " << n << ", combination " << index;
             }
 

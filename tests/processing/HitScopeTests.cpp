@@ -2,68 +2,74 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace enginetest;
 
 namespace
 {
-    /** The column whose sample range holds window sample k, for a window of n samples. */
-    int columnOf (int k, int n)
+/** The column whose sample range holds window sample k, for a window of n samples. */
+int columnOf (int k, int n)
+{
+    for (int j = 0; j < HitScope::numColumns; ++j)
     {
-        for (int j = 0; j < HitScope::numColumns; ++j)
-        {
-            const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
-            const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
-            if (k >= lo && k < hi)
-                return j;
-        }
-        return -1;
+        const auto lo = (int) ((std::int64_t) n * j / HitScope::numColumns);
+        const auto hi = std::max ((int) ((std::int64_t) n * (j + 1) / HitScope::numColumns), lo + 1);
+        if (k >= lo && k < hi)
+            return j;
+    }
+    return -1;
+}
+
+/** Clicks in the track (and the reference, when given) through an engine at defaults. */
+class ScopedEngine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine.prepare (48000.0, 512, 2);
     }
 
-    /** Clicks in the track (and the reference, when given) through an engine at defaults. */
-    class ScopedEngine : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            engine.prepare (48000.0, 512, 2);
-        }
-
-        /** Feeds silence with clicks at the given samples, one sample per block, and returns
+    /** Feeds silence with clicks at the given samples, one sample per block, and returns
             the sample index at which each capture was published. */
-        std::vector<int> feed (int length, std::vector<std::pair<int, float>> clicks, bool withReference)
+    std::vector<int> feed (int length, std::vector<std::pair<int, float>> clicks, bool withReference)
+    {
+        juce::AudioBuffer<float> track (2, length), reference (2, length);
+        track.clear();
+        reference.clear();
+        for (const auto& [at, level] : clicks)
+            for (int c = 0; c < 2; ++c)
+                track.setSample (c, at, level);
+
+        std::vector<int> captures;
+        auto seen = engine.hitScope.getSequence();
+        for (int i = 0; i < length; ++i)
         {
-            juce::AudioBuffer<float> track (2, length), reference (2, length);
-            track.clear();
-            reference.clear();
-            for (const auto& [at, level] : clicks)
-                for (int c = 0; c < 2; ++c)
-                    track.setSample (c, at, level);
-
-            std::vector<int> captures;
-            auto seen = engine.hitScope.getSequence();
-            for (int i = 0; i < length; ++i)
+            run (engine, track, withReference ? &reference : nullptr, always ({}), 1, i, i + 1);
+            const auto now = engine.hitScope.getSequence();
+            if (now != seen)
             {
-                run (engine, track, withReference ? &reference : nullptr, always ({}), 1, i, i + 1);
-                const auto now = engine.hitScope.getSequence();
-                if (now != seen)
-                {
-                    EXPECT_EQ (now, seen + 2);
-                    captures.push_back (i);
-                    seen = now;
-                }
+                EXPECT_EQ (now, seen + 2);
+                captures.push_back (i);
+                seen = now;
             }
-            return captures;
         }
+        return captures;
+    }
 
-        PhaseEngine engine;
-    };
-}
+    PhaseEngine engine;
+};
+} // namespace
 
 TEST (HitScopeSizes, FollowTheRate)
 {
-    const struct { double fs; int pre, post, ring; std::int64_t holdoff; } cases[] = {
+    const struct
+    {
+        double fs;
+        int pre, post, ring;
+        std::int64_t holdoff;
+    } cases[] = {
         { 44100.0, 132, 970, 2048, 5292 },
         { 48000.0, 144, 1056, 2048, 5760 },
         { 96000.0, 288, 2112, 4096, 11520 },
@@ -170,7 +176,13 @@ TEST_F (ScopedEngine, ACaptureIsPublishedPostSamplesAfterTheClick)
 TEST_F (ScopedEngine, HoldOffAndTriggerConditions)
 {
     const int first = 48000;
-    const struct { const char* what; std::vector<std::pair<int, float>> clicks; bool reference; size_t captures; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> clicks;
+        bool reference;
+        size_t captures;
+    } cases[] = {
         { "a second click 50 ms later is held off", { { first, 0.1f }, { first + 2400, 0.1f } }, true, 1 },
         { "a second click 150 ms later triggers", { { first, 0.1f }, { first + 7200, 0.1f } }, true, 2 },
         { "no reference, no capture", { { first, 0.1f } }, false, 0 },
@@ -208,16 +220,20 @@ TEST_F (ScopedEngine, ASteadyToneTriggersOnceUntilItJumps)
 TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
 {
     // A small rate keeps captures coming fast. Each capture fills every field with its own number.
+    // The writer races the reader, except that after every hundredth capture it waits until the
+    // reader has taken it: those captures, the last one among them, must each be accepted, however
+    // the threads are scheduled.
     HitScope scope;
     scope.prepare (1000.0);
     const auto holdoff = (int) scope.getHoldoff(), post = scope.getPostSamples();
+    constexpr int captures = 20000, handOverEvery = 100;
 
-    std::atomic<bool> done { false };
-    std::atomic<int> written { 0 };
+    std::atomic<bool> done { false }, readerStopped { false }, handOverMissed { false };
+    std::atomic<int> readerTook { 0 };
 
     std::thread writer ([&]
         {
-            for (int k = 1; k <= 20000; ++k)
+            for (int k = 1; k <= captures; ++k)
             {
                 const auto mark = (float) k;
                 for (int i = 0; i < holdoff; ++i)
@@ -225,41 +241,59 @@ TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
                 scope.push (1.0f, mark, -mark);
                 for (int i = 0; i < post; ++i)
                     scope.push (0.0f, mark, -mark);
-                written = k;
+
+                if (k % handOverEvery == 0)
+                {
+                    // A generous bound, only so that a broken reader cannot hang the test.
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+                    while (readerTook.load (std::memory_order_acquire) < 2 * k && ! readerStopped.load())
+                    {
+                        if (std::chrono::steady_clock::now() > giveUp)
+                        {
+                            handOverMissed = true;
+                            break;
+                        }
+                        std::this_thread::yield();
+                    }
+                }
             }
-            done = true;
-        });
+            done = true; });
 
-    int last = 0, accepted = 0, previous = 0;
+    int last = 0, previous = 0, handedOver = 0;
     HitScope::Trace trace;
+    juce::String fault;
 
-    while (! done.load() || scope.getSequence() != last)
+    while (fault.isEmpty() && (! done.load() || scope.getSequence() != last))
     {
         if (! scope.readTrace (trace, last))
             continue;
 
-        ++accepted;
-        ASSERT_EQ (last % 2, 0);
-        ASSERT_GT (last, previous);
-        previous = last;
-
         const auto mark = trace.maxOut[0];
-        ASSERT_GE (mark, 1.0f);
-        for (int j = 0; j < HitScope::numColumns; ++j)
-        {
-            ASSERT_EQ (trace.minOut[j], mark) << "torn at column " << j;
-            ASSERT_EQ (trace.maxOut[j], mark) << "torn at column " << j;
-            ASSERT_EQ (trace.minRef[j], -mark) << "torn at column " << j;
-            ASSERT_EQ (trace.maxRef[j], -mark) << "torn at column " << j;
-        }
-        ASSERT_EQ (trace.peakOut, mark);
-        ASSERT_EQ (trace.peakRef, mark);
+        if (last % 2 != 0 || last <= previous)
+            fault << "sequence " << last << " after " << previous;
+        else if (mark < 1.0f || (float) (last / 2) != mark)
+            fault << "sequence " << last << " holds capture " << mark;
+
+        for (int j = 0; j < HitScope::numColumns && fault.isEmpty(); ++j)
+            if (trace.minOut[j] != mark || trace.maxOut[j] != mark || trace.minRef[j] != -mark || trace.maxRef[j] != -mark)
+                fault << "torn at column " << j << " of capture " << mark;
+
+        if (fault.isEmpty() && (trace.peakOut != mark || trace.peakRef != mark))
+            fault << "torn peaks in capture " << mark;
+
+        previous = last;
+        if ((last / 2) % handOverEvery == 0)
+            ++handedOver;
+        readerTook.store (last, std::memory_order_release);
     }
 
+    readerStopped = true;
     writer.join();
-    EXPECT_EQ (written.load(), 20000);
-    EXPECT_EQ (last, 2 * 20000) << "the last capture is always taken";
-    EXPECT_GT (accepted, 10);
+
+    ASSERT_TRUE (fault.isEmpty()) << fault;
+    EXPECT_FALSE (handOverMissed.load()) << "the reader never took a capture it was waited for";
+    EXPECT_EQ (handedOver, captures / handOverEvery) << "every capture handed over is accepted";
+    EXPECT_EQ (last, 2 * captures) << "the last capture is always taken";
 }
 
 TEST (HitScopeSequence, SurvivesResetsAndNeverGoesBack)

@@ -134,6 +134,32 @@ TEST_F (MidiLearnTest, ControllerValuesBecomeNormalisedValues)
     EXPECT_EQ (midi.state, State::captured);
 }
 
+TEST_F (MidiLearnTest, DataBytesWithTheTopBitSetAreNoControllerMessages)
+{
+    learn (1, 7, "rotate");
+    send ({ cc (1, 7, 32) });
+    const auto before = param ("rotate").getValue();
+
+    // Masked, B0 87 40 would read as controller 7 and B0 07 C0 as value 64.
+    const juce::uint8 malformed[][3] = { { 0xb0, 0x87, 0x40 }, { 0xb0, 0x07, 0xc0 }, { 0xb0, 0xff, 0xff } };
+
+    for (const auto& bytes : malformed)
+    {
+        juce::MidiBuffer events;
+        events.addEvent (bytes, 3, 0);
+        midi.processMidi (events);
+        midi.timerCallback();
+        EXPECT_EQ (param ("rotate").getValue(), before) << (int) bytes[1] << " " << (int) bytes[2];
+
+        // Nor are they caught by a learn.
+        midi.startLearn();
+        midi.processMidi (events);
+        midi.timerCallback();
+        EXPECT_EQ (midi.state, State::listening) << (int) bytes[1] << " " << (int) bytes[2];
+        midi.cancel();
+    }
+}
+
 TEST_F (MidiLearnTest, RemappingKeepsOneControllerPerParameterAndOneParameterPerController)
 {
     learn (1, 7, "trim");
@@ -255,8 +281,10 @@ TEST_F (MidiLearnTest, LearnedControllersReachTheParametersThroughProcessBlock)
     processor.processBlock (audio, midiBuffer);
     EXPECT_EQ (midiBuffer.getNumEvents(), 1); // only read
 
-    // The message loop's timer delivers it: nothing records an undo step for MIDI.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The message loop's timer delivers it: nothing records an undo step for MIDI. The bound on
+    // the wait is generous so that a slow machine cannot fail the test; it ends at the first tick.
+    for (int i = 0; i < 500 && param ("trim").getValue() != 1.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (param ("trim").getValue(), 1.0f);
     EXPECT_TRUE (processor.undoHistory.stacks.undoStack.empty());
 }

@@ -39,7 +39,12 @@ TEST (MidiRealtime, ProcessBlockWithLearnedControllersAndALearnInProgress)
 
     juce::AudioBuffer<float> audio (4, maxBlock);
 
-    const struct { const char* what; bool learning; const juce::MidiBuffer* events; } cases[] = {
+    const struct
+    {
+        const char* what;
+        bool learning;
+        const juce::MidiBuffer* events;
+    } cases[] = {
         { "learned controllers", false, &busy },
         { "learn in progress", true, &busy },
         { "no events", false, &empty },

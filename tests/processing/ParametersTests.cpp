@@ -5,12 +5,20 @@
 
 namespace
 {
-    juce::RangedAudioParameter& parameter (DovaProcessor& p, const char* id)
+    // A processor whose parameters are all there, so a lookup by ID never hands out a null reference.
+    class ProcessorParameters : public testing::Test
     {
-        auto* param = p.apvts.getParameter (id);
-        EXPECT_NE (param, nullptr) << id;
-        return *param;
-    }
+    protected:
+        void SetUp() override
+        {
+            for (const auto* id : DovaParams::ids)
+                ASSERT_NE (processor.apvts.getParameter (id), nullptr) << id;
+        }
+
+        juce::RangedAudioParameter& parameter (const char* id) { return *processor.apvts.getParameter (id); }
+
+        DovaProcessor processor;
+    };
 }
 
 TEST (ParameterTexts, ValueToText)
@@ -40,9 +48,8 @@ TEST (ParameterTexts, ValueToText)
         EXPECT_EQ (c.text (c.value), juce::String (c.expected)) << c.value;
 }
 
-TEST (ParameterTexts, HostSeesTheTextOfTheRealValue)
+TEST_F (ProcessorParameters, HostSeesTheTextOfTheRealValue)
 {
-    DovaProcessor processor;
     const struct { const char* id; juce::String (*text) (float); } params[] = {
         { "delay", DovaParams::delayValueText }, { "fine", DovaParams::fineValueText },
         { "rotate", DovaParams::rotateValueText }, { "center", DovaParams::centerValueText },
@@ -51,19 +58,18 @@ TEST (ParameterTexts, HostSeesTheTextOfTheRealValue)
 
     for (const auto& p : params)
     {
-        auto& param = parameter (processor, p.id);
+        auto& param = parameter (p.id);
         for (const auto normalised : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
             EXPECT_EQ (param.getText (normalised, 8), p.text (param.convertFrom0to1 (normalised))) << p.id << " " << normalised;
     }
 
-    EXPECT_EQ (parameter (processor, "delay").getText (1.0f, 8), juce::String ("20.0 ms"));
-    EXPECT_EQ (parameter (processor, "trim").getText (0.0f, 8), juce::String ("-24.0 dB"));
-    EXPECT_EQ (parameter (processor, "center").getText (1.0f, 8), juce::String ("2.0 kHz"));
+    EXPECT_EQ (parameter ("delay").getText (1.0f, 8), juce::String ("20.0 ms"));
+    EXPECT_EQ (parameter ("trim").getText (0.0f, 8), juce::String ("-24.0 dB"));
+    EXPECT_EQ (parameter ("center").getText (1.0f, 8), juce::String ("2.0 kHz"));
 }
 
-TEST (ParameterTextEntry, LeadingNumberWithKiloForCenterAndClamping)
+TEST_F (ProcessorParameters, LeadingNumberWithKiloForCenterAndClamping)
 {
-    DovaProcessor processor;
 
     struct Case { const char* id; const char* text; float expected; };
     const Case cases[] = {
@@ -79,15 +85,14 @@ TEST (ParameterTextEntry, LeadingNumberWithKiloForCenterAndClamping)
 
     for (const auto& c : cases)
     {
-        auto& param = parameter (processor, c.id);
+        auto& param = parameter (c.id);
         const auto normalised = param.getValueForText (c.text);
         EXPECT_NEAR (param.convertFrom0to1 (normalised), c.expected, 1.0e-3f) << c.id << " '" << c.text << "'";
     }
 }
 
-TEST (ParameterTextEntry, NonFiniteTextReadsAsZero)
+TEST_F (ProcessorParameters, NonFiniteTextReadsAsZero)
 {
-    DovaProcessor processor;
 
     for (const auto* text : { "nan", "NaN", "inf", "-inf", "infinity" })
     {
@@ -95,20 +100,19 @@ TEST (ParameterTextEntry, NonFiniteTextReadsAsZero)
 
         for (const auto* id : DovaParams::ids)
         {
-            auto& param = parameter (processor, id);
+            auto& param = parameter (id);
             const auto normalised = param.getValueForText (text);
             EXPECT_TRUE (std::isfinite (normalised)) << id << " '" << text << "'";
         }
 
         // Zero clamped into each range.
-        EXPECT_EQ (parameter (processor, "center").convertFrom0to1 (parameter (processor, "center").getValueForText (text)), 40.0f);
-        EXPECT_EQ (parameter (processor, "trim").convertFrom0to1 (parameter (processor, "trim").getValueForText (text)), 0.0f);
+        EXPECT_EQ (parameter ("center").convertFrom0to1 (parameter ("center").getValueForText (text)), 40.0f);
+        EXPECT_EQ (parameter ("trim").convertFrom0to1 (parameter ("trim").getValueForText (text)), 0.0f);
     }
 }
 
-TEST (ParameterLayout, IdsNamesRangesDefaultsInOrder)
+TEST_F (ProcessorParameters, IdsNamesRangesDefaultsInOrder)
 {
-    DovaProcessor processor;
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), DovaParams::numParameters);
 
@@ -140,8 +144,8 @@ TEST (ParameterLayout, IdsNamesRangesDefaultsInOrder)
     }
 
     // The skews put 2 ms and the geometric mean of 40 Hz and 2 kHz at mid-travel.
-    EXPECT_NEAR (parameter (processor, "delay").convertFrom0to1 (0.5f), 2.0f, 1.0e-4f);
-    EXPECT_NEAR (parameter (processor, "center").convertFrom0to1 (0.5f), 282.84f, 0.01f);
+    EXPECT_NEAR (parameter ("delay").convertFrom0to1 (0.5f), 2.0f, 1.0e-4f);
+    EXPECT_NEAR (parameter ("center").convertFrom0to1 (0.5f), 282.84f, 0.01f);
     EXPECT_EQ (processor.getBypassParameter(), processor.apvts.getParameter ("bypass"));
 }
 

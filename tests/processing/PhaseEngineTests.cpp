@@ -6,43 +6,51 @@ using namespace enginetest;
 
 namespace
 {
-    constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
+constexpr double rates[] = { 44100.0, 48000.0, 96000.0 };
 
-    DovaSettings withDelay (float ms, float fine = 0.0f)
-    {
-        DovaSettings s;
-        s.delayMs = ms;
-        s.fine = fine;
-        return s;
-    }
-
-    juce::AudioBuffer<float> impulse (int channels, int length, int position, float amplitude = 1.0f)
-    {
-        juce::AudioBuffer<float> b (channels, length);
-        b.clear();
-        for (int c = 0; c < channels; ++c)
-            b.setSample (c, position, amplitude);
-        return b;
-    }
-
-    /** A prepared engine and the rate it runs at. */
-    class EngineAt : public testing::Test
-    {
-    protected:
-        void prepare (double fs, int maxBlock = 512, int channels = 2)
-        {
-            sampleRate = fs;
-            engine.prepare (fs, maxBlock, channels);
-        }
-
-        PhaseEngine engine;
-        double sampleRate = 48000.0;
-    };
+DovaSettings withDelay (float ms, float fine = 0.0f)
+{
+    DovaSettings s;
+    s.delayMs = ms;
+    s.fine = fine;
+    return s;
 }
+
+juce::AudioBuffer<float> impulse (int channels, int length, int position, float amplitude = 1.0f)
+{
+    juce::AudioBuffer<float> b (channels, length);
+    b.clear();
+    for (int c = 0; c < channels; ++c)
+        b.setSample (c, position, amplitude);
+    return b;
+}
+
+/** A prepared engine and the rate it runs at. */
+class EngineAt : public testing::Test
+{
+protected:
+    void prepare (double fs, int maxBlock = 512, int channels = 2)
+    {
+        sampleRate = fs;
+        engine.prepare (fs, maxBlock, channels);
+    }
+
+    PhaseEngine engine;
+    double sampleRate = 48000.0;
+};
+} // namespace
 
 TEST (EngineIdentity, DefaultsAreBitExactForEveryShape)
 {
-    const struct { const char* what; int preparedChannels; int bufferChannels; int maxBlock; int hostBlock; bool withReference; } shapes[] = {
+    const struct
+    {
+        const char* what;
+        int preparedChannels;
+        int bufferChannels;
+        int maxBlock;
+        int hostBlock;
+        bool withReference;
+    } shapes[] = {
         { "mono", 1, 1, 512, 512, false },
         { "stereo", 2, 2, 512, 512, false },
         { "stereo with a reference", 2, 2, 512, 512, true },
@@ -85,16 +93,37 @@ TEST (EngineIdentity, UnpreparedAndEmptyBuffersPassUntouched)
     engine.process (buffer, nullptr, PhaseEngine::ReferenceBus::none, s);
     EXPECT_TRUE (identical (buffer, original, 2));
 
+    // A buffer without samples or channels changes nothing: no meter moves and the first real
+    // block still starts settled at its settings.
     engine.prepare (48000.0, 512, 2);
     juce::AudioBuffer<float> empty (2, 0);
     engine.process (empty, nullptr, PhaseEngine::ReferenceBus::none, s);
     juce::AudioBuffer<float> noChannels (0, 64);
-    engine.process (noChannels, nullptr, PhaseEngine::ReferenceBus::none, s);
+    engine.process (noChannels, &buffer, PhaseEngine::ReferenceBus::sidechain, s);
+
+    EXPECT_EQ (empty.getNumSamples(), 0);
+    EXPECT_EQ (noChannels.getNumChannels(), 0);
+    EXPECT_EQ (engine.meters.inPeak[0].load(), 0.0f);
+    EXPECT_EQ (engine.meters.refPeak.load(), 0.0f);
+    EXPECT_EQ (engine.meters.sidechainState.load(), (int) PhaseEngine::SidechainState::notConnected);
+
+    auto processed = original;
+    engine.process (processed, nullptr, PhaseEngine::ReferenceBus::none, s);
+    const auto gain = -std::pow (10.0f, -12.0f * 0.05f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < processed.getNumSamples(); ++i)
+            ASSERT_EQ (processed.getSample (c, i), original.getSample (c, i) * gain) << "channel " << c << " sample " << i;
 }
 
 TEST (EngineDelay, DelaySamplesLivesOnTheGridAndIsHeldAtTheLargest)
 {
-    const struct { double fs; float ms; float fine; double samples; } cases[] = {
+    const struct
+    {
+        double fs;
+        float ms;
+        float fine;
+        double samples;
+    } cases[] = {
         { 48000.0, 1.0f, 0.0f, 48.0 },
         { 48000.0, 20.0f, 1.0f, 961.0 },
         { 48000.0, 0.0f, 0.5f, 0.5 },
@@ -122,7 +151,13 @@ TEST (EngineDelay, DelaySamplesLivesOnTheGridAndIsHeldAtTheLargest)
 
 TEST_F (EngineAt, IntegerDelaysMoveAnImpulseExactly)
 {
-    const struct { double fs; float ms; float fine; int samples; } cases[] = {
+    const struct
+    {
+        double fs;
+        float ms;
+        float fine;
+        int samples;
+    } cases[] = {
         { 48000.0, 1.0f, 0.0f, 48 },
         { 96000.0, 1.0f, 0.0f, 96 },
         { 44100.0, 10.0f, 0.0f, 441 },
@@ -176,7 +211,10 @@ TEST_F (EngineAt, TapCrossfadeIsLinearOverTwentyMilliseconds)
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c, 4096), 1.0f, 3 * length);
 
-        run (engine, buffer, nullptr, [] (int start) { return withDelay (start < 4096 ? 0.0f : 20.0f); }, 256);
+        run (
+            engine, buffer, nullptr, [] (int start)
+            { return withDelay (start < 4096 ? 0.0f : 20.0f); },
+            256);
 
         for (int k = 0; k < length; ++k)
             ASSERT_EQ (buffer.getSample (0, 4096 + k), 1.0f - (float) k / (float) length) << fs << " step " << k;
@@ -196,8 +234,10 @@ TEST_F (EngineAt, ADelayChangeDuringACrossfadeWaitsForItsEnd)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         buffer.setSample (0, i, (float) i);
 
-    run (engine, buffer, nullptr, [] (int start)
-        { return withDelay (start < 1024 ? 0.0f : (start < 1124 ? 10.0f : 20.0f)); }, 4);
+    run (
+        engine, buffer, nullptr, [] (int start)
+        { return withDelay (start < 1024 ? 0.0f : (start < 1124 ? 10.0f : 20.0f)); },
+        4);
 
     for (int n = 0; n < 4000; ++n)
     {
@@ -224,7 +264,10 @@ TEST_F (EngineAt, ChangesInsideOneGridStepStartNoCrossfade)
         engine.reset();
         juce::AudioBuffer<float> buffer (2, 4096);
         fillNoise (buffer, 5);
-        run (engine, buffer, nullptr, [laterFine] (int start) { return withDelay (1.0f, start < 512 ? 0.0f : laterFine); }, 512);
+        run (
+            engine, buffer, nullptr, [laterFine] (int start)
+            { return withDelay (1.0f, start < 512 ? 0.0f : laterFine); },
+            512);
         return buffer;
     };
 
@@ -257,7 +300,11 @@ TEST (EngineRotation, CornerForAndPairPhase)
 
 TEST_F (EngineAt, RotationShiftsTheCentreByMinusItsAmountAtUnitGain)
 {
-    const struct { float deg; float hz; } cases[] = { { 90.0f, 120.0f }, { 45.0f, 700.0f }, { 170.0f, 60.0f } };
+    const struct
+    {
+        float deg;
+        float hz;
+    } cases[] = { { 90.0f, 120.0f }, { 45.0f, 700.0f }, { 170.0f, 60.0f } };
 
     // Settled at once from the first block, and reached through the rotation and centre ramps.
     for (const bool ramped : { false, true })
@@ -274,7 +321,10 @@ TEST_F (EngineAt, RotationShiftsTheCentreByMinusItsAmountAtUnitGain)
                 DovaSettings s;
                 s.rotateDeg = c.deg;
                 s.centerHz = c.hz;
-                run (engine, buffer, nullptr, [=] (int start) { return ramped && start == 0 ? DovaSettings {} : s; }, 512);
+                run (
+                    engine, buffer, nullptr, [=] (int start)
+                    { return ramped && start == 0 ? DovaSettings {} : s; },
+                    512);
 
                 // Project the settled second half onto the input's sine and cosine.
                 double inPhase = 0.0, quadrature = 0.0;
@@ -306,7 +356,13 @@ TEST_F (EngineAt, RampsHaveTheirLengthsAndLinearShapes)
     DovaSettings bypassedFlipped = flipped;
     bypassedFlipped.bypass = true;
 
-    const struct { const char* what; DovaSettings before, after; double seconds; float from, to; } cases[] = {
+    const struct
+    {
+        const char* what;
+        DovaSettings before, after;
+        double seconds;
+        float from, to;
+    } cases[] = {
         { "polarity", {}, flipped, 0.01, 1.0f, -1.0f },
         { "trim", {}, quieter, 0.02, 1.0f, std::pow (10.0f, -0.3f) },
         { "bypass", flipped, bypassedFlipped, 0.02, -1.0f, 1.0f },
@@ -323,7 +379,10 @@ TEST_F (EngineAt, RampsHaveTheirLengthsAndLinearShapes)
                 juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, buffer.getNumSamples());
 
             const auto before = c.before, after = c.after;
-            run (engine, buffer, nullptr, [=] (int start) { return start < 512 ? before : after; }, 512);
+            run (
+                engine, buffer, nullptr, [=] (int start)
+                { return start < 512 ? before : after; },
+                512);
 
             EXPECT_EQ (buffer.getSample (0, 511), c.from) << c.what << " at " << fs;
             for (int k = 0; k < length - 1; ++k)
@@ -349,7 +408,10 @@ TEST_F (EngineAt, BypassFadesToExactlyTheInput)
     auto bypassed = processed;
     bypassed.bypass = true;
 
-    run (engine, buffer, nullptr, [=] (int start) { return start < 1024 ? processed : bypassed; }, 256);
+    run (
+        engine, buffer, nullptr, [=] (int start)
+        { return start < 1024 ? processed : bypassed; },
+        256);
 
     EXPECT_NE (buffer.getSample (0, 1023), original.getSample (0, 1023));
     for (int c = 0; c < 2; ++c)
@@ -421,7 +483,10 @@ TEST_F (EngineAt, SumToNullFadesOutThenIn)
     DovaSettings sum, nulled;
     sum.listenMode = (int) ListenMode::sum;
     nulled.listenMode = (int) ListenMode::nullTest;
-    run (engine, out, &reference, [=] (int start) { return start < 1024 ? sum : nulled; }, 256);
+    run (
+        engine, out, &reference, [=] (int start)
+        { return start < 1024 ? sum : nulled; },
+        256);
 
     for (int i = 0; i < 4096; ++i)
     {
@@ -492,8 +557,8 @@ TEST_F (EngineAt, ListenModesNeedAReference)
 TEST_F (EngineAt, NonFiniteInputComesOutAsZeroBypassedOrNot)
 {
     const float poison[] = { std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity() };
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity() };
 
     DovaSettings busy;
     busy.delayMs = 1.37f;
@@ -530,8 +595,8 @@ TEST_F (EngineAt, NonFiniteInputComesOutAsZeroBypassedOrNot)
 
 TEST_F (EngineAt, NonFiniteSettingsCountAsTheirDefaults)
 {
-    // Settings may come from restored states or host text; before this guard a NaN delay reached
-    // the delay line's index arithmetic and crashed the audio thread.
+    // Settings may come from restored states or host text: a NaN delay that reached the delay
+    // line's index arithmetic would read outside the line and bring down the audio thread.
     const auto nan = std::numeric_limits<float>::quiet_NaN();
     const auto inf = std::numeric_limits<float>::infinity();
 
@@ -542,7 +607,13 @@ TEST_F (EngineAt, NonFiniteSettingsCountAsTheirDefaults)
     base.centerHz = 500.0f;
     base.trimDb = -3.0f;
 
-    const struct { const char* what; float DovaSettings::*field; float bad; float fallback; } cases[] = {
+    const struct
+    {
+        const char* what;
+        float DovaSettings::*field;
+        float bad;
+        float fallback;
+    } cases[] = {
         { "delay NaN", &DovaSettings::delayMs, nan, 0.0f },
         { "delay +inf", &DovaSettings::delayMs, inf, 0.0f },
         { "delay -inf", &DovaSettings::delayMs, -inf, 0.0f },
@@ -570,9 +641,15 @@ TEST_F (EngineAt, NonFiniteSettingsCountAsTheirDefaults)
             auto actual = expected;
 
             prepare (48000.0);
-            run (engine, expected, nullptr, [=] (int start) { return start < switchAt ? base : fallback; }, 256);
+            run (
+                engine, expected, nullptr, [=] (int start)
+                { return start < switchAt ? base : fallback; },
+                256);
             prepare (48000.0);
-            run (engine, actual, nullptr, [=] (int start) { return start < switchAt ? base : bad; }, 256);
+            run (
+                engine, actual, nullptr, [=] (int start)
+                { return start < switchAt ? base : bad; },
+                256);
 
             ASSERT_TRUE (allFinite (actual)) << c.what;
             EXPECT_TRUE (identical (actual, expected, 2)) << c.what << " from sample " << switchAt;
@@ -674,8 +751,8 @@ TEST_F (EngineAt, HostBlockSizeDoesNotChangeTheResult)
 
 TEST_F (EngineAt, HugeFiniteInputCannotSilenceTheTrack)
 {
-    // Samples near the float limit used to overflow the all-pass and interpolator state into
-    // infinities, after which every output sample was replaced by 0 until the next reset.
+    // Samples near the float limit could overflow the all-pass and interpolator state into
+    // infinities; every later output sample would then be replaced by 0 until the next reset.
     DovaSettings rotatedAndDelayed;
     rotatedAndDelayed.rotateDeg = 90.0f;
     rotatedAndDelayed.delayMs = 0.51f;

@@ -1,10 +1,12 @@
 #include "PluginProcessor.h"
 #include "ProcessorFixture.h"
 #include "PresetFile.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -14,17 +16,8 @@ namespace
     protected:
         void SetUp() override
         {
-            if (const char* old = std::getenv ("HOME"))
-                oldHome = old;
-            home.getFile().createDirectory();
-            setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
-            folder = home.getFile().getChildFile ("presets");
+            folder = home.folder.getChildFile ("presets");
             folder.createDirectory();
-        }
-
-        void TearDown() override
-        {
-            setenv ("HOME", oldHome.toRawUTF8(), 1);
         }
 
         juce::File write (const juce::String& name, const juce::String& text)
@@ -34,8 +27,7 @@ namespace
             return f;
         }
 
-        juce::String oldHome;
-        juce::TemporaryFile home;
+        TemporaryHome home;
         juce::File folder;
     };
 
@@ -52,7 +44,11 @@ TEST (PresetFileNames, WithExtension)
     const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const struct { const char* given; const char* expected; } cases[] = {
         { "take.wav", "take.keelmarkpreset" },
-        { "Lead take.01", "Lead take.keelmarkpreset" },
+        { "Lead take.01", "Lead take.01.keelmarkpreset" }, // a take number is part of the name
+        { "Kick.v2", "Kick.v2.keelmarkpreset" },
+        { "Kick.V10", "Kick.V10.keelmarkpreset" },
+        { "take.mp3", "take.mp3.keelmarkpreset" },
+        { "Kick.", "Kick..keelmarkpreset" },
         { "notes.tar.gz", "notes.tar.keelmarkpreset" },
         { "a.b-c", "a.b-c.keelmarkpreset" },
         { "plain", "plain.keelmarkpreset" },
@@ -90,7 +86,7 @@ TEST_F (PresetFileTest, DefaultFolderFollowsTheDocumentsFolder)
     const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                               .getChildFile ("Orvane/Keelmark/Presets");
     EXPECT_EQ (DovaPresetFile::defaultFolder(), expected);
-    EXPECT_TRUE (DovaPresetFile::defaultFolder().isAChildOf (home.getFile()));
+    EXPECT_TRUE (DovaPresetFile::defaultFolder().isAChildOf (home.folder));
     EXPECT_FALSE (expected.exists());
     EXPECT_TRUE (DovaPresetFile::ensureDefaultFolder().isDirectory());
 }
@@ -121,6 +117,9 @@ TEST_F (PresetFileTest, CheckRefusesWithExactMessages)
         { "other.keelmarkpreset", R"(<Keelmark product="Other" productName="Other Thing"><PARAM id="delay" value="1"/></Keelmark>)", "\"other.keelmarkpreset\" is a preset for Other Thing, so it was not loaded." },
         { "otherid.keelmarkpreset", R"(<Keelmark product="Other"><PARAM id="delay" value="1"/></Keelmark>)", "\"otherid.keelmarkpreset\" is a preset for Other, so it was not loaded." },
         { "foreign.keelmarkpreset", R"(<Foreign><PARAM id="delay" value="1"/></Foreign>)", "\"foreign.keelmarkpreset\" is not a Tavrin Keelmark preset, so it was not loaded." },
+        // Tag names are compared exactly, as loading reads them.
+        { "lower.keelmarkpreset", R"(<keelmark><param id="delay" value="1"/></keelmark>)", "\"lower.keelmarkpreset\" is not a Tavrin Keelmark preset, so it was not loaded." },
+        { "lowerparam.keelmarkpreset", R"(<Keelmark><param id="delay" value="1"/></Keelmark>)", "\"lowerparam.keelmarkpreset" + noSettings },
         { "emptyname.keelmarkpreset", R"(<Foreign productName=""><PARAM id="delay" value="1"/></Foreign>)", "\"emptyname.keelmarkpreset\" is not a Tavrin Keelmark preset, so it was not loaded." },
         { "exponent.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value=" 1.5e-3 "/></Keelmark>)", {} },
         { "letters.keelmarkpreset", R"(<Keelmark><PARAM id="delay" value="abc"/></Keelmark>)", "\"letters.keelmarkpreset" + noSettings },
@@ -155,7 +154,7 @@ TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
     const auto outcome = DovaPresetFile::save (processor, folder.getChildFile ("sub/dir/Bass take.wav"));
     ASSERT_TRUE (outcome.ok) << outcome.message;
     EXPECT_EQ (outcome.file, folder.getChildFile ("sub/dir/Bass take.keelmarkpreset"));
-    EXPECT_EQ (processor.userPresetName, juce::String ("Bass take"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Bass take"));
     EXPECT_EQ (processor.presetTag(), juce::String ("user:Bass take"));
     EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), entries);
 
@@ -177,9 +176,44 @@ TEST_F (PresetFileTest, SaveWritesTheFormatAndRecordsNoUndoStep)
     EXPECT_TRUE (DovaPresetFile::check (outcome.file, nullptr).ok);
 }
 
+TEST_F (PresetFileTest, VersionedNamesSaveAsTwoFiles)
+{
+    processor.setCurrentProgram (1);
+    const auto first = DovaPresetFile::save (processor, folder.getChildFile ("Kick.v1"));
+    processor.setCurrentProgram (2);
+    const auto second = DovaPresetFile::save (processor, folder.getChildFile ("Kick.v2"));
+
+    ASSERT_TRUE (first.ok && second.ok);
+    EXPECT_NE (first.file, second.file);
+    EXPECT_EQ (second.file, folder.getChildFile ("Kick.v2.keelmarkpreset"));
+    EXPECT_EQ (processor.presetTag(), juce::String ("user:Kick.v2"));
+    EXPECT_EQ (juce::parseXML (first.file)->getStringAttribute ("program"), juce::String ("1"));
+}
+
+TEST_F (PresetFileTest, ReplacingAnotherFileIsSeenBeforeSaving)
+{
+    write ("Kick.keelmarkpreset", good);
+    write ("Snare", "a file without the extension");
+
+    const struct { const char* chosen; bool replaces; } cases[] = {
+        { "Kick", true },                 // the extension leads to the existing file
+        { "Kick.keelmarkpreset", false }, // the dialog asked about this one itself
+        { "Kick.KEELMARKPRESET", false },
+        { "Kick.wav", true },
+        { "Kick.v2", false },
+        { "Snare", false },               // nothing of the written name exists
+        { "Tom", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DovaPresetFile::replacesAnotherFile (folder.getChildFile (c.chosen)), c.replaces) << c.chosen;
+
+    EXPECT_FALSE (DovaPresetFile::replacesAnotherFile (juce::File()));
+}
+
 TEST_F (PresetFileTest, SaveRefusals)
 {
-    processor.userPresetName = "Before";
+    processor.setUserPresetName ("Before");
 
     auto outcome = DovaPresetFile::save (processor, juce::File());
     EXPECT_FALSE (outcome.ok);
@@ -205,7 +239,7 @@ TEST_F (PresetFileTest, SaveRefusals)
 
     if (! outcome.ok)
     {
-        EXPECT_EQ (processor.userPresetName, juce::String ("Before"));
+        EXPECT_EQ (processor.getUserPresetName(), juce::String ("Before"));
     }
 }
 
@@ -235,13 +269,13 @@ TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
     EXPECT_EQ (real ("trim"), 0.0f);                 // missing: default
     EXPECT_EQ (real ("bypass"), 1.0f);
     EXPECT_EQ (processor.getCurrentProgram(), 5);
-    EXPECT_EQ (processor.userPresetName, juce::String ("Snare take"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Snare take"));
     int cc = 0, ch = 0;
     EXPECT_TRUE (processor.midiLearn.getMappingFor ("delay", cc, ch));
 
     processor.undoHistory.undo();
     EXPECT_EQ (processor.getCurrentProgram(), 10);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     EXPECT_NEAR (real ("trim"), 3.0f, 1.0e-5f);
     EXPECT_NEAR (real ("rotate"), 45.0f, 1.0e-4f);
     EXPECT_NEAR (real ("center"), 300.0f, 1.0e-2f);
@@ -251,7 +285,7 @@ TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
 TEST_F (PresetFileTest, FailedLoadChangesNothing)
 {
     set ("delay", 6.0f);
-    processor.userPresetName = "Kept";
+    processor.setUserPresetName ("Kept");
     const auto before = processor.undoHistory.capture();
 
     for (const auto& text : { juce::String (R"(<Keelmark product="Other"><PARAM id="delay" value="1"/></Keelmark>)"),
@@ -280,5 +314,82 @@ TEST_F (PresetFileTest, SavedPresetLoadsIntoAnotherInstance)
     for (int i = 0; i < 6; ++i)
         EXPECT_NEAR (other.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue(), 1.0e-6f) << i;
     EXPECT_EQ (other.getCurrentProgram(), 12);
-    EXPECT_EQ (other.userPresetName, juce::String ("Amp"));
+    EXPECT_EQ (other.getUserPresetName(), juce::String ("Amp"));
+}
+
+TEST_F (PresetFileTest, BytesAreCheckedAsStrictlyAsHostState)
+{
+    const std::string goodBytes (good.toRawUTF8());
+    const struct { const char* name; std::string bytes; bool ok; } cases[] = {
+        { "good", goodBytes, true },
+        // Editors on some systems start UTF-8 files with a byte order mark.
+        { "byte order mark", "\xef\xbb\xbf" + goodBytes, true },
+        { "non-ASCII name", R"(<Keelmark presetName="B)" "\xc3\xa4" R"(ss"><PARAM id="delay" value="1"/></Keelmark>)", true },
+        // Decoded leniently, an overlong form reads as another character; the decoder also writes
+        // past its buffer on some of them.
+        { "overlong form in a name", R"(<Keelmark presetName=")" "\xc0\xae" R"("><PARAM id="delay" value="1"/></Keelmark>)", false },
+        { "overlong forms after the declaration", std::string ("<?xml?>\xc0\xb2\xc0\xb2R\xc0\xb2\xc0\xb2R\xc0\xb2\"o\xc0\xb2\xc0\xb2R\xc0\xb2\"o"), false },
+        { "invalid lead byte", R"(<Keelmark presetName=")" "\xff\xfe" R"("><PARAM id="delay" value="1"/></Keelmark>)", false },
+        { "zero byte", std::string ("<Keelmark><PARAM id=\"delay\" value=\"1\"/></Keelmark>\0", 51), false },
+        // The framework's parser reads past the end of a text that stops inside such a reference.
+        { "open character reference", "<Keelmark>&#x", false },
+        { "open reference after the root", goodBytes + "&#x4B", false },
+        { "entity name read as a document", R"(<Keelmark><PARAM id="delay" value="1"/>&<K>&#x2a;</Keelmark>)", false },
+        { "closed character reference", R"(<Keelmark presetName="&#x4B;"><PARAM id="delay" value="1"/></Keelmark>)", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile (juce::String (c.name) + ".keelmarkpreset");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
+
+        const auto outcome = DovaPresetFile::check (file, nullptr);
+        EXPECT_EQ (outcome.ok, c.ok) << c.name;
+        if (! c.ok)
+        {
+            EXPECT_EQ (outcome.message, "\"" + file.getFileName() + "\" is damaged or incomplete, so it was not loaded.") << c.name;
+        }
+    }
+}
+
+TEST_F (PresetFileTest, AFileThatCannotBeReadIsDamagedNotEmpty)
+{
+    auto file = write ("locked.keelmarkpreset", good);
+    file.setReadOnly (true);
+    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+
+    // The superuser reads any file; a kernel attribute that only takes writes stands in for one.
+    if (juce::FileInputStream (file).openedOk())
+    {
+        const auto writeOnly = juce::File ("/sys/bus/cpu/drivers_probe");
+        if (! writeOnly.existsAsFile() || juce::FileInputStream (writeOnly).openedOk() || writeOnly.getSize() <= 0)
+            GTEST_SKIP() << "no file here refuses to be read";
+
+        file.deleteFile();
+        ASSERT_TRUE (writeOnly.createSymbolicLink (file, true));
+    }
+
+    const auto outcome = DovaPresetFile::check (file, nullptr);
+    EXPECT_FALSE (outcome.ok);
+    EXPECT_EQ (outcome.message, juce::String ("\"locked.keelmarkpreset\" is damaged or incomplete, so it was not loaded."));
+}
+
+TEST_F (PresetFileTest, APresetSavedAfterASparseRestoreLoadsBack)
+{
+    // The tree writes a value only once a parameter moves; after this save none is pending.
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    juce::MemoryBlock sparse;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("Keelmark"), sparse);
+    processor.setStateInformation (sparse.getData(), (int) sparse.getSize());
+
+    const auto saved = DovaPresetFile::save (processor, folder.getChildFile ("Sparse"));
+    ASSERT_TRUE (saved.ok);
+
+    DovaProcessor other;
+    const auto loaded = DovaPresetFile::load (other, saved.file);
+    EXPECT_TRUE (loaded.ok) << loaded.message;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (other.getParameters()[i]->getValue(), processor.getParameters()[i]->getValue()) << i;
 }

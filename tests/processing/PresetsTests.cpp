@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/FactoryProgramNames.h"
 #include "ProcessorFixture.h"
 #include "Presets.h"
 
@@ -8,17 +9,11 @@
 
 using ProgramsTest = ProcessorFixture;
 
-TEST (FactoryPresets, NamesCategoriesAndMenuOrder)
+TEST (FactoryPresets, NamesAndCategories)
 {
-    const char* names[] = {
-        "Init", "Bass / DI to Amp", "Bass / Flip the Bus", "Bass / Kick and Bass",
-        "Drums / Snare to Overheads", "Drums / Snare Bottom", "Drums / Kick In to Out",
-        "Drums / Flip Overhead", "Drums / Snare 100 Samples", "Drums / Overheads Flipped and Late",
-        "Guitar / Two Mics", "Guitar / Close and Sub", "Guitar / Amp and DI",
-    };
-
+    const auto& names = testdata::factoryProgramNames;
     const auto& all = DovaPresets::all();
-    ASSERT_EQ (all.size(), std::size (names));
+    ASSERT_EQ (all.size(), names.size());
 
     DovaProcessor processor;
     ASSERT_EQ (processor.getNumPrograms(), 13);
@@ -35,7 +30,55 @@ TEST (FactoryPresets, NamesCategoriesAndMenuOrder)
 
     EXPECT_TRUE (DovaPresets::categoryOf (all[0]).isEmpty());
     EXPECT_EQ (DovaPresets::categoryOf (all[5]), juce::String ("Drums"));
-    EXPECT_EQ (DovaPresets::menuOrder(), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }));
+}
+
+TEST (FactoryPresets, MenuGroupsByCategoryInOrderOfFirstAppearance)
+{
+    // Categories that interleave, as the factory list does not: a grouping that ignored them, or
+    // sorted them by name, would fail here.
+    const std::vector<DovaPresets::Preset> mixed {
+        { "Drums / A", {}, "" }, { "Plain", {}, "" }, { "Bass / B", {}, "" },
+        { "Drums / C", {}, "" }, { "Other plain", {}, "" }, { "Bass / D", {}, "" },
+    };
+    EXPECT_EQ (DovaPresets::menuOrderOf (mixed), (std::vector<int> { 1, 4, 0, 3, 2, 5 }));
+    EXPECT_TRUE (DovaPresets::menuOrderOf ({}).empty());
+
+    // The factory menu: every preset once, the uncategorised first, then each category in one
+    // run, categories in order of first appearance, list order within each.
+    const auto& all = DovaPresets::all();
+    const auto& order = DovaPresets::menuOrder();
+    ASSERT_EQ (order.size(), all.size());
+
+    juce::StringArray seen;
+    juce::String current;
+    auto previous = -1;
+
+    for (const auto index : order)
+    {
+        ASSERT_GE (index, 0);
+        ASSERT_LT (index, (int) all.size());
+        const auto category = DovaPresets::categoryOf (all[(size_t) index]);
+
+        if (category != current || seen.isEmpty())
+        {
+            EXPECT_FALSE (seen.contains (category)) << category << " appears in two runs";
+            EXPECT_FALSE (category.isEmpty() && ! seen.isEmpty()) << "uncategorised after a category";
+            seen.add (category);
+            current = category;
+            previous = -1;
+        }
+
+        EXPECT_GT (index, previous) << category;
+        previous = index;
+    }
+
+    juce::StringArray firstAppearance;
+    for (const auto& preset : all)
+        if (DovaPresets::categoryOf (preset).isNotEmpty())
+            firstAppearance.addIfNotAlreadyThere (DovaPresets::categoryOf (preset));
+
+    seen.removeString ({});
+    EXPECT_EQ (seen, firstAppearance);
 }
 
 TEST_F (ProgramsTest, EachProgramSetsItsValuesAndDefaultsTheRest)
@@ -98,13 +141,13 @@ TEST_F (ProgramsTest, OutOfRangeProgramsChangeNothing)
 
 TEST_F (ProgramsTest, InitAtDefaultsWritesNothingButClearsTheUserPresetName)
 {
-    processor.userPresetName = "Mine";
+    processor.setUserPresetName ("Mine");
     ChangeCounter counter (processor);
 
     processor.setCurrentProgram (0);
     EXPECT_EQ (counter.changes, 0);
     EXPECT_EQ (counter.gestures, 0);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     // The checkpoint holds the old tag, so Undo can bring the name back.
     ASSERT_EQ (processor.undoHistory.stacks.undoStack.size(), 1u);
     EXPECT_EQ (processor.undoHistory.stacks.undoStack[0].tag, juce::String ("user:Mine"));
@@ -137,14 +180,14 @@ TEST_F (ProgramsTest, BypassSurvivesProgramsAndReset)
 TEST_F (ProgramsTest, EachProgramChangeIsOneUndoStepThatRestoresTheTag)
 {
     processor.setCurrentProgram (1);
-    processor.userPresetName = "Tuned";
+    processor.setUserPresetName ("Tuned");
     set ("trim", -4.0f);
 
     processor.setCurrentProgram (3);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
 
     processor.undoHistory.undo();
-    EXPECT_EQ (processor.userPresetName, juce::String ("Tuned"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Tuned"));
     EXPECT_NEAR (real ("trim"), -4.0f, 1.0e-5f);
     EXPECT_NEAR (real ("delay"), 2.0f, 2.0e-5f);
     EXPECT_NEAR (real ("rotate"), 0.0f, 1.0e-5f);
@@ -155,7 +198,7 @@ TEST_F (ProgramsTest, EachProgramChangeIsOneUndoStepThatRestoresTheTag)
 
     processor.undoHistory.redo();
     processor.undoHistory.redo();
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_NEAR (real ("rotate"), 90.0f, 1.0e-4f);
 }
@@ -163,13 +206,27 @@ TEST_F (ProgramsTest, EachProgramChangeIsOneUndoStepThatRestoresTheTag)
 TEST_F (ProgramsTest, ResetToDefaultsIsOneUndoStep)
 {
     processor.setCurrentProgram (10);
+    set ("polarity", 1.0f);
+    for (const auto* id : { "delay", "fine", "trim" })
+        set (id, 0.5f);
+    processor.setUserPresetName ("Tuned");
+
+    const auto entries = processor.undoHistory.stacks.undoStack.size();
     processor.resetToDefaults();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.undoHistory.capture(), (dova::Snapshot { processor.undoHistory.capture().values, "program:0" }));
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
+    EXPECT_EQ (processor.presetTag(), juce::String ("program:0"));
+    EXPECT_EQ (processor.undoHistory.stacks.undoStack.size(), entries + 1);
 
+    // Every parameter back at the layout's default, not merely at what capture() reads.
+    for (auto* p : processor.getParameters())
+        EXPECT_NEAR (p->getValue(), p->getDefaultValue(), 1.0e-6f) << p->getName (32);
+
+    // The tag recorded names the user preset, which takes the place of the program.
     processor.undoHistory.undo();
-    EXPECT_EQ (processor.getCurrentProgram(), 10);
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Tuned"));
     EXPECT_NEAR (real ("center"), 300.0f, 1.0e-2f);
+    EXPECT_NEAR (real ("trim"), 0.5f, 1.0e-5f);
 }
 
 TEST_F (ProgramsTest, ProgramFromAHostThreadRecordsNoUndoStep)
@@ -200,16 +257,16 @@ TEST_F (ProgramsTest, PresetTags)
 
     for (const auto& c : cases)
     {
-        processor.userPresetName = c.startName;
+        processor.setUserPresetName (c.startName);
         processor.currentProgram = c.startProgram;
         processor.applyPresetTag (c.tag);
-        EXPECT_EQ (processor.userPresetName, juce::String (c.name)) << c.tag;
+        EXPECT_EQ (processor.getUserPresetName(), juce::String (c.name)) << c.tag;
         EXPECT_EQ (processor.getCurrentProgram(), c.program) << c.tag;
     }
 
-    processor.userPresetName = "";
+    processor.setUserPresetName ("");
     processor.currentProgram = 4;
     EXPECT_EQ (processor.presetTag(), juce::String ("program:4"));
-    processor.userPresetName = "Bass take";
+    processor.setUserPresetName ("Bass take");
     EXPECT_EQ (processor.presetTag(), juce::String ("user:Bass take"));
 }

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "support/AudioBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,8 @@ namespace
         return layout;
     }
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
-    {
-        juce::Random random (seed);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
-    }
-
-    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
-    {
-        for (int c = 0; c < channels; ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
+    using testaudio::fillNoise;
+    using testaudio::identical;
 }
 
 TEST (ProcessorBuses, DeclaredInOrderStereoAndEnabled)

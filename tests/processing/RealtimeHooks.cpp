@@ -12,36 +12,36 @@
 // Replacements for the whole processing test executable; see RealtimeHooks.h.
 namespace
 {
-    thread_local bool armed = false;
-    std::atomic<int> allocations { 0 };
-    std::atomic<int> locks { 0 };
+thread_local bool armed = false;
+std::atomic<int> allocations { 0 };
+std::atomic<int> locks { 0 };
 
-    void noteAllocation() noexcept
-    {
-        if (armed)
-            allocations.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    void* rawAllocate (std::size_t size) noexcept;
-
-    void* allocate (std::size_t size)
-    {
-        noteAllocation();
-        if (auto* p = rawAllocate (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        noteAllocation();
-        const auto a = std::max ((std::size_t) alignment, sizeof (void*));
-        void* p = nullptr;
-        if (posix_memalign (&p, a, size == 0 ? a : size) != 0)
-            throw std::bad_alloc();
-        return p;
-    }
+void noteAllocation() noexcept
+{
+    if (armed)
+        allocations.fetch_add (1, std::memory_order_relaxed);
 }
+
+void* rawAllocate (std::size_t size) noexcept;
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+    if (auto* p = rawAllocate (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    const auto a = std::max ((std::size_t) alignment, sizeof (void*));
+    void* p = nullptr;
+    if (posix_memalign (&p, a, size == 0 ? a : size) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+} // namespace
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
@@ -97,7 +97,7 @@ extern "C"
 
     int keelmarkRealMutexLock (pthread_mutex_t*);
     // The C library's own lock, reached by its versioned name so that this one can take its place.
-    __asm__ (".symver keelmarkRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__(".symver keelmarkRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
@@ -107,7 +107,7 @@ extern "C"
     }
 
     int keelmarkRealMutexTryLock (pthread_mutex_t*);
-    __asm__ (".symver keelmarkRealMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
+    __asm__(".symver keelmarkRealMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
 
     // A try-lock is still a lock: it can fail and make the audio road skip its work.
     int pthread_mutex_trylock (pthread_mutex_t* mutex)
@@ -121,29 +121,29 @@ extern "C"
 
 namespace
 {
-    // operator new is counted once, not again by the interposed malloc underneath it.
-    void* rawAllocate (std::size_t size) noexcept
-    {
+// operator new is counted once, not again by the interposed malloc underneath it.
+void* rawAllocate (std::size_t size) noexcept
+{
 #if defined(__GLIBC__)
-        return __libc_malloc (size);
+    return __libc_malloc (size);
 #else
-        return std::malloc (size);
+    return std::malloc (size);
 #endif
-    }
 }
+} // namespace
 
 namespace realtime
 {
-    int allocations() noexcept { return ::allocations.load(); }
-    int locks() noexcept { return ::locks.load(); }
-    bool isArmed() noexcept { return armed; }
+int allocations() noexcept { return ::allocations.load(); }
+int locks() noexcept { return ::locks.load(); }
+bool isArmed() noexcept { return armed; }
 
-    Armed::Armed()
-    {
-        ::allocations = 0;
-        ::locks = 0;
-        armed = true;
-    }
-
-    Armed::~Armed() { armed = false; }
+Armed::Armed()
+{
+    ::allocations = 0;
+    ::locks = 0;
+    armed = true;
 }
+
+Armed::~Armed() { armed = false; }
+} // namespace realtime

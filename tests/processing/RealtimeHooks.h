@@ -6,19 +6,19 @@
 */
 namespace realtime
 {
-    /** Allocations made by armed threads since the newest guard was made. */
-    int allocations() noexcept;
-    /** Mutex locks and try-locks made by armed threads since the newest guard was made. */
-    int locks() noexcept;
-    /** True while the current thread is armed. */
-    bool isArmed() noexcept;
+/** Allocations made by armed threads since the newest guard was made. */
+int allocations() noexcept;
+/** Mutex locks and try-locks made by armed threads since the newest guard was made. */
+int locks() noexcept;
+/** True while the current thread is armed. */
+bool isArmed() noexcept;
 
-    /** Arms the hooks for the current thread while it lives, from zero. */
-    struct Armed
-    {
-        Armed();
-        ~Armed();
-        Armed (const Armed&) = delete;
-        Armed& operator= (const Armed&) = delete;
-    };
-}
+/** Arms the hooks for the current thread while it lives, from zero. */
+struct Armed
+{
+    Armed();
+    ~Armed();
+    Armed (const Armed&) = delete;
+    Armed& operator= (const Armed&) = delete;
+};
+} // namespace realtime

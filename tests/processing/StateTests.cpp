@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <thread>
 
 namespace
@@ -94,7 +96,7 @@ TEST_F (StateTest, DocumentLayout)
 TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
 {
     gesture ("delay", 3.0f);
-    processor.userPresetName = "Slot A take";
+    processor.setUserPresetName ("Slot A take");
     processor.selectCompareSlot (Slot::B);
     processor.setCurrentProgram (6);
     gesture ("trim", -7.5f);
@@ -128,7 +130,7 @@ TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
     // Switching back brings A's settings and its tag.
     fresh.selectCompareSlot (Slot::A);
     EXPECT_NEAR (fresh.apvts.getRawParameterValue ("delay")->load(), 3.0f, 1.0e-4f);
-    EXPECT_EQ (fresh.userPresetName, juce::String ("Slot A take"));
+    EXPECT_EQ (fresh.getUserPresetName(), juce::String ("Slot A take"));
     EXPECT_TRUE (fresh.undoHistory.stacks.undoStack.empty());
 }
 
@@ -198,6 +200,11 @@ TEST_F (StateTest, RefusedBlocksChangeNothing)
         { "garbage", garbage },
         { "truncated", truncated },
         { "foreign root", blockOf (R"(<Other program="2"><PARAM id="delay" value="9"/></Other>)") },
+        // Accepted, it would be saved back under this spelling.
+        { "root in capitals", blockOf (R"(<KEELMARK program="2"><PARAM id="delay" value="9"/></KEELMARK>)") },
+        // The framework's parser steps over the end of such a text.
+        { "open character reference at the end", rawBlockOf ("<Keelmark program=\"2\">&#x") },
+        { "open character reference with digits", rawBlockOf ("<Keelmark program=\"2\">&#X4b") },
         { "entity bomb", rawBlockOf (bomb) },
         { "doctype only", rawBlockOf (R"(<!DOCTYPE Keelmark><Keelmark program="2"/>)") },
         { "nested too deep", rawBlockOf ("<Keelmark program=\"2\">" + juce::String::repeatedString ("<a>", 100000)
@@ -445,6 +452,144 @@ TEST_F (StateTest, AHostThreadSaveNeverCatchesASlotSwitchHalfWay)
 
     for (int i = 0; ! done; ++i)
         processor.selectCompareSlot (i % 2 == 0 ? Slot::B : Slot::A);
+
+    host.join();
+    EXPECT_EQ (mixed.load(), 0);
+}
+
+TEST_F (StateTest, OnlyParamElementsDriveParameters)
+{
+    gesture ("delay", 4.0f);
+    restore (processor, blockOf (R"(<Keelmark program="1"><param id="delay" value="9"/><PARAM id="trim" value="-3"/></Keelmark>)"));
+
+    // Read as a missing element: the parameter returns to its default.
+    EXPECT_EQ (real ("delay"), 0.0f);
+    EXPECT_NEAR (real ("trim"), -3.0f, 1.0e-4f);
+
+    // What is saved next reads back as a preset too: one "PARAM" per parameter, nothing else.
+    const auto xml = xmlOf (processor);
+    ASSERT_NE (xml, nullptr);
+    int delays = 0;
+    for (auto* child : xml->getChildIterator())
+    {
+        if (child->getStringAttribute ("id") == "delay")
+        {
+            ++delays;
+            EXPECT_EQ (child->getTagName(), juce::String ("PARAM"));
+        }
+    }
+    EXPECT_EQ (delays, 1);
+}
+
+TEST_F (StateTest, EverySavedStateCarriesEveryValue)
+{
+    // The tree writes a value only once a parameter moves; after this save none is pending.
+    stateOf (processor);
+    restore (processor, blockOf (R"(<Keelmark program="4"/>)"));
+    gesture ("trim", -2.0f);
+
+    const auto xml = xmlOf (processor);
+    const auto preset = processor.userPresetXml();
+    ASSERT_NE (xml, nullptr);
+    ASSERT_NE (preset, nullptr);
+
+    for (auto* p : processor.getParameters())
+    {
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (p)->paramID;
+        const auto expected = processor.apvts.getRawParameterValue (id)->load();
+
+        for (const auto* document : { xml.get(), preset.get() })
+        {
+            const auto* element = document->getChildByAttribute ("id", id);
+            ASSERT_NE (element, nullptr) << id;
+            EXPECT_EQ (element->getTagName(), juce::String ("PARAM")) << id;
+            ASSERT_TRUE (element->hasAttribute ("value")) << id;
+            EXPECT_NEAR (element->getDoubleAttribute ("value"), expected, 1.0e-6) << id;
+        }
+    }
+
+    // The live tree is left as the framework keeps it; only the copies are completed.
+    EXPECT_EQ (processor.apvts.state.getNumChildren(), 7);
+}
+
+TEST_F (StateTest, KnobGrabsDuringHostSavesAreAllRecorded)
+{
+    // Hosts save from their own threads at any time; a grab in the middle of one is still a step.
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 };
+    std::thread host ([&]
+    {
+        while (! done)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            ++saves;
+        }
+    });
+
+    while (saves.load() == 0)
+        std::this_thread::yield();
+
+    auto& delay = param ("delay");
+    int missed = 0;
+
+    for (int i = 1; i <= 300; ++i)
+    {
+        delay.beginChangeGesture();
+        // Each grab starts from a value the one before left, so only a fresh checkpoint matches it.
+        if (processor.undoHistory.stacks.now != processor.undoHistory.capture())
+            ++missed;
+        delay.setValueNotifyingHost (delay.convertTo0to1 ((float) (i % 20)));
+        delay.endChangeGesture();
+    }
+
+    done = true;
+    host.join();
+    EXPECT_EQ (missed, 0);
+}
+
+TEST_F (StateTest, AHostThreadSaveNeverCatchesAnUndoHalfWay)
+{
+    // One undo step that moves four parameters, so a save in its middle shows a mix.
+    const char* ids[] = { "delay", "fine", "rotate", "trim" };
+    for (const auto* id : ids)
+        set (id, 0.25f);
+    processor.undoHistory.checkpoint();
+    for (const auto* id : ids)
+        set (id, 0.75f);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> mixed { 0 };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            if (xml == nullptr)
+            {
+                ++mixed;
+                continue;
+            }
+
+            std::set<double> values;
+            for (const auto* id : ids)
+                if (const auto* p = xml->getChildByAttribute ("id", id))
+                    values.insert (std::round (p->getDoubleAttribute ("value") * 100.0));
+            if (values.size() != 1)
+                ++mixed;
+        }
+        done = true;
+    });
+
+    for (int i = 0; ! done; ++i)
+    {
+        if (i % 2 == 0)
+            processor.undoHistory.undo();
+        else
+            processor.undoHistory.redo();
+    }
 
     host.join();
     EXPECT_EQ (mixed.load(), 0);

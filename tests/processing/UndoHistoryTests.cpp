@@ -203,7 +203,7 @@ TEST_F (UndoHistoryTest, ApplyWritesLeadingValuesAndAlwaysRestoresTheTag)
     history.apply (shortOne);
     EXPECT_EQ (param ("polarity").getValue(), 1.0f);
     EXPECT_NEAR (real ("trim"), 3.0f, 1.0e-5f);
-    EXPECT_EQ (processor.userPresetName, juce::String ("Short"));
+    EXPECT_EQ (processor.getUserPresetName(), juce::String ("Short"));
 
     ChangeCounter counter (processor);
 
@@ -212,5 +212,5 @@ TEST_F (UndoHistoryTest, ApplyWritesLeadingValuesAndAlwaysRestoresTheTag)
     history.apply (same);
     EXPECT_EQ (counter.changes, 0);
     EXPECT_EQ (processor.getCurrentProgram(), 4);
-    EXPECT_TRUE (processor.userPresetName.isEmpty());
+    EXPECT_TRUE (processor.getUserPresetName().isEmpty());
 }

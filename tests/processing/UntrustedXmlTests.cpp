@@ -113,3 +113,69 @@ TEST (UntrustedXml, DeepNestingAndCrowdedElementsAreRefusedBeforeParsing)
     for (const auto& c : cases)
         EXPECT_EQ (dova::parseUntrustedXml (c.text) != nullptr, c.parses) << c.what;
 }
+
+TEST (UntrustedXml, OnlyWellFormedReferencesArePassedToTheParser)
+{
+    // The framework's parser steps over the end of a text that stops inside "&#x" and hex digits,
+    // and parses an unknown entity's name as a nested document whose end it overruns the same way.
+    const struct { const char* text; bool unsafe; } cases[] = {
+        { "<Keelmark>&#x", true },
+        { "<Keelmark>&#X", true },
+        { "<Keelmark>&#x4b", true },
+        { "<Keelmark a=\"&#xFFFFFFFFFF", true },
+        { "<K>&<K>&#x2a;</K>", true },
+        { "<K>&name;</K>", true },
+        { "<K>& </K>", true },
+        { "<K>&#;</K>", true },
+        { "<K>&#x;</K>", true },
+        { "<K>&#x4g;</K>", true },
+        { "<K>&#0;</K>", true },
+        { "<K>&#xD800;</K>", true },
+        { "<K>&#x110000;</K>", true },
+        { "<K>&#123456789;</K>", true },
+        { "<K a=\"&amp;&lt;&gt;&quot;&apos;\">&AMP;&#x4b;&#75;&#9;&#x10FFFF;</K>", false },
+        // A comment's or CDATA's "&" counts too: "<!--" inside an attribute value starts no
+        // comment, and only the parser knows which is which.
+        { "<K a=\"<!--\">&<K>&#x2a;</K><!-- -->", true },
+        { "<K><!-- & --></K>", true },
+        { "<K><!-- &amp; --><![CDATA[ &lt; ]]></K>", false },
+        { "<K>no references</K>", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (dova::hasUnsafeReference (c.text), c.unsafe) << c.text;
+        if (c.unsafe)
+        {
+            EXPECT_EQ (dova::parseUntrustedXml (c.text), nullptr) << c.text;
+        }
+    }
+
+    EXPECT_NE (dova::parseUntrustedXml ("<Keelmark a=\"&#x4b;&amp;\"/>"), nullptr);
+}
+
+TEST (UntrustedXml, BytesBecomeTextOnlyWhenStrictUtf8)
+{
+    const struct { const char* what; std::string bytes; const char* text; } cases[] = {
+        { "plain", "<K/>", "<K/>" },
+        { "byte order mark dropped", "\xef\xbb\xbf<K/>", "<K/>" },
+        { "two-byte character", "<K a=\"\xc3\xa4\"/>", "<K a=\"\xc3\xa4\"/>" },
+        { "overlong form", "<K a=\"\xc0\xae\"/>", nullptr },
+        { "lone continuation byte", "<K a=\"\x80\"/>", nullptr },
+        { "cut at the end", "<K/>\xe2\x82", nullptr },
+        { "zero byte", std::string ("<K/>\0", 5), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = dova::xmlTextFromBytes (c.bytes.data(), c.bytes.size());
+        ASSERT_EQ (text.has_value(), c.text != nullptr) << c.what;
+        if (c.text != nullptr)
+        {
+            EXPECT_EQ (*text, juce::String::fromUTF8 (c.text)) << c.what;
+        }
+    }
+
+    EXPECT_FALSE (dova::xmlTextFromBytes (nullptr, 4).has_value());
+}

@@ -54,6 +54,12 @@ inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
            && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+/** A mouse event on a component at a point of its own, as the framework delivers it; wheel events carry no clicks. */
+inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods = {}, juce::Time when = juce::Time::getCurrentTime(), int clicks = 1)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, when, at, when, clicks, false };
+}
+
 /** Opaque colour c drawn over ground. */
 inline juce::Colour over (juce::Colour ground, juce::Colour c)
 {

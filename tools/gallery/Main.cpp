@@ -33,10 +33,12 @@ int main (int argc, char** argv)
     sheets.push_back (pages::sceneWindow (fonts));
     sheets.push_back (pages::sceneTiles (fonts));
     sheets.push_back (pages::logoSteps (fonts));
+    sheets.push_back (pages::logoCloseUp (fonts));
     sheets.push_back (pages::meterCards (fonts));
 
     const tindrakit::KitFonts kitFonts { fonts.regular, fonts.bold };
     sheets.push_back (pages::kitKeys (fonts, kitFonts));
+    sheets.push_back (pages::footKeys (fonts, kitFonts));
     for (int finish = 0; finish <= 5; ++finish)
         sheets.push_back (pages::kitKnobs (fonts, kitFonts, (tindrakit::Finish) finish));
 

@@ -8,7 +8,7 @@
 /** Meter cards with texts laid out the way the window lays them out, and a sample hit-scope capture. */
 namespace gallerycards
 {
-/** A card at its canvas place whose two text providers read the card's own reading. */
+/** A card at its canvas place whose two text providers lay out the window's texts for the card's own reading. */
 std::unique_ptr<motion::MeterCard> makeCard (SceneArt& art, const tindra::Fonts& fonts, int reference);
 
 /** Hands the card a reading and, with a present reference, a capture of a drum hit a little late on the reference. */

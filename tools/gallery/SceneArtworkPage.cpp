@@ -33,7 +33,8 @@ namespace pages
 std::unique_ptr<GallerySheet> sceneWindow (const tindra::Fonts& fonts)
 {
     auto sheet = std::make_unique<GallerySheet> (fonts, "scene-window", 960, 616, tindra::palette().canvas);
-    sheet->scales = { 1.0f, 1.5f, 2.0f };
+    // The window's sizes, the fractional ones included: tiles at canvas x 454 and 510 start inside a pixel.
+    sheet->scales = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
 
     auto& excerpt = sheet->add (std::make_unique<CanvasExcerpt> (juce::Rectangle<int> (0, 0, 960, 600)), { 0, 0, 960, 600 }, "the scene with rings step 4, line step 6, glow step 5 and a present reference");
     placeTiles (excerpt, 4, 6);
@@ -87,6 +88,17 @@ std::unique_ptr<GallerySheet> logoSteps (const tindra::Fonts& fonts)
         x += w + 20;
     }
 
+    return sheet;
+}
+
+std::unique_ptr<GallerySheet> logoCloseUp (const tindra::Fonts& fonts)
+{
+    const auto w = SceneGeometry::logoLeaf.getWidth(), h = SceneGeometry::logoLeaf.getHeight();
+    auto sheet = std::make_unique<GallerySheet> (fonts, "logo-closeup", w + 40, h + 40, tindra::palette().canvas);
+    sheet->scales = { 2.0f, 4.0f };
+
+    auto& excerpt = sheet->add (std::make_unique<CanvasExcerpt> (SceneGeometry::logoLeaf), { 20, 12, w, h }, "glow step 0");
+    excerpt.place (std::make_unique<motion::LogoView> (excerpt.art, fonts, "Keelmark"), SceneGeometry::logoLeaf);
     return sheet;
 }
 

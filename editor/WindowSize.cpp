@@ -1,0 +1,54 @@
+#include "WindowSize.h"
+
+#include <cmath>
+#include <limits>
+
+namespace windowsize
+{
+namespace
+{
+    constexpr float smallest = 0.75f, largest = 2.0f;
+    const char* const scaleKey = "windowScale";
+} // namespace
+
+juce::PropertiesFile::Options options (const juce::String& applicationName)
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = applicationName;
+    o.filenameSuffix = ".settings";
+    o.folderName = "Orvane";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.millisecondsBeforeSaving = 0;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.ignoreCaseOfKeyNames = false;
+    return o;
+}
+
+float load (const juce::String& applicationName)
+{
+    juce::PropertiesFile file (options (applicationName));
+    const auto stored = file.getDoubleValue (scaleKey, 1.0);
+
+    // Checked as a double first: narrowing a value beyond the float range is undefined.
+    if (! std::isfinite (stored) || std::abs (stored) > (double) std::numeric_limits<float>::max())
+        return 1.0f;
+
+    return juce::jlimit (smallest, largest, (float) stored);
+}
+
+void save (const juce::String& applicationName, float scale)
+{
+    if (! std::isfinite (scale))
+        return;
+
+    juce::PropertiesFile file (options (applicationName));
+    const auto text = juce::String (juce::jlimit (smallest, largest, scale), 4, false);
+
+    if (file.getValue (scaleKey) != text)
+    {
+        file.setValue (scaleKey, text);
+        file.saveIfNeeded();
+    }
+}
+} // namespace windowsize

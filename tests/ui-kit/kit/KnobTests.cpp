@@ -1,0 +1,165 @@
+#include "KnobUndoFixture.h"
+
+#include <AppendLayout.h>
+#include <Inks.h>
+#include <KitKnob.h>
+#include <Palette.h>
+
+#include <gtest/gtest.h>
+
+using tindrakit::Finish;
+using tindrakit::KnobSize;
+
+namespace
+{
+const juce::Colour accent = tindra::palette().accent;
+} // namespace
+
+TEST (Knob, Construction)
+{
+    struct Case
+    {
+        KnobSize size;
+        int sensitivity;
+    };
+
+    for (auto c : { Case { KnobSize::large, 260 }, Case { KnobSize::medium, 220 }, Case { KnobSize::small, 160 } })
+    {
+        tindrakit::Knob knob (kittest::kitFonts(), Finish::pearl, c.size, "Rotate", accent);
+        EXPECT_EQ (knob.getMouseDragSensitivity(), c.sensitivity);
+        EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (knob.getTextBoxPosition(), juce::Slider::NoTextBox);
+        const auto rotary = knob.getRotaryParameters();
+        EXPECT_FLOAT_EQ (rotary.startAngleRadians, 3.9269908f);
+        EXPECT_FLOAT_EQ (rotary.endAngleRadians, 8.6393795f);
+        EXPECT_TRUE (rotary.stopAtEnd);
+        EXPECT_FALSE (knob.getVelocityBasedMode());
+        EXPECT_FALSE (knob.getVelocityModeIsSwappable());
+        EXPECT_EQ (knob.getName(), "Rotate");
+        EXPECT_EQ (knob.getTitle(), "Rotate");
+        EXPECT_EQ (knob.title, "Rotate");
+        EXPECT_TRUE (knob.getWantsKeyboardFocus());
+        EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+        EXPECT_FLOAT_EQ (knob.diameter, 160.0f);
+        EXPECT_FALSE (knob.learning);
+    }
+}
+
+TEST (Knob, StateFromEnablementAndLearning)
+{
+    tindrakit::Knob knob (kittest::kitFonts(), Finish::pearl, KnobSize::medium, "Fine", accent);
+    const auto rest = knob.state();
+    EXPECT_FALSE (rest.hover || rest.down || rest.disabled || rest.focus || rest.learning);
+
+    knob.learning = true;
+    knob.setEnabled (false);
+    const auto s = knob.state();
+    EXPECT_TRUE (s.learning);
+    EXPECT_TRUE (s.disabled);
+    EXPECT_FALSE (s.hover || s.down || s.focus);
+
+    // A disabled knob writes its title and value in the muted ink.
+    knob.valueText = [] (double)
+    { return juce::String ("0.50 smp"); };
+    knob.subText = [] (double)
+    { return juce::String ("of a sample"); };
+    const auto l = knob.layout();
+    ASSERT_EQ (l.texts.size(), 4u);
+    EXPECT_EQ (l.texts[0].colour, tindrakit::inks().muted);
+    EXPECT_EQ (l.texts[1].text, "0.50");
+    EXPECT_EQ (l.texts[1].colour, tindrakit::inks().muted);
+    EXPECT_EQ (l.texts[3].text, "OF A SAMPLE");
+}
+
+TEST (Knob, HitsOnlyTheDialAndFourUnitsAround)
+{
+    tindrakit::Knob knob (kittest::kitFonts(), Finish::pearl, KnobSize::large, "Delay", accent);
+    knob.setBounds (tindrakit::Knob::boundsFor (KnobSize::large, { 168.0f, 300.0f }, 150.0f));
+    knob.diameter = 150.0f;
+    knob.centre = { 115.0f, 103.0f };
+
+    // d/2 + 4 = 79 exactly hits, one unit farther does not: on both axes.
+    EXPECT_TRUE (knob.hitTest (194, 103));
+    EXPECT_FALSE (knob.hitTest (195, 103));
+    EXPECT_TRUE (knob.hitTest (115, 24));
+    EXPECT_FALSE (knob.hitTest (115, 23));
+    EXPECT_TRUE (knob.hitTest (115, 103));
+    // The title row and the corners of the box are not the knob's.
+    EXPECT_FALSE (knob.hitTest (10, 10));
+    EXPECT_FALSE (knob.hitTest (115, 4));
+}
+
+TEST (Knob, BoundsForEachSize)
+{
+    EXPECT_EQ (tindrakit::Knob::boundsFor (KnobSize::large, { 168.0f, 300.0f }, 150.0f), juce::Rectangle<int> (53, 197, 230, 224));
+    EXPECT_EQ (tindrakit::Knob::boundsFor (KnobSize::medium, { 792.0f, 488.0f }, 56.0f), juce::Rectangle<int> (724, 437, 136, 101));
+    // One row: title to the left, value to the right; fractional edges grow outwards.
+    EXPECT_EQ (tindrakit::Knob::boundsFor (KnobSize::small, { 178.0f, 572.0f }, 22.0f), juce::Rectangle<int> (113, 560, 138, 24));
+    EXPECT_EQ (tindrakit::Knob::boundsFor (KnobSize::small, { 178.5f, 572.5f }, 22.0f), juce::Rectangle<int> (113, 560, 139, 25));
+}
+
+namespace
+{
+using KnobGestures = kittest::KnobUndoFixture;
+}
+
+TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
+{
+    processor.parameter->setValueNotifyingHost (0.5f);
+    auto calls = 0, gestures = 0;
+    knob.onRightClick = [&]
+    { ++calls; };
+    knob.onDragStart = [&]
+    { ++gestures; };
+    const auto before = knob.getValue();
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    knob.mouseDown (kittest::mouseEvent (knob, knob.centre, right));
+    EXPECT_EQ (calls, 1);
+    EXPECT_TRUE (knob.rightDown);
+    EXPECT_FALSE (knob.state().hover);
+    EXPECT_FALSE (knob.state().down);
+
+    knob.mouseDrag (kittest::mouseEvent (knob, knob.centre.translated (0.0f, -80.0f), right));
+    knob.mouseUp (kittest::mouseEvent (knob, knob.centre.translated (0.0f, -80.0f), {}));
+    EXPECT_FALSE (knob.rightDown);
+    EXPECT_EQ (knob.getValue(), before);
+    EXPECT_EQ (gestures, 0);
+    EXPECT_EQ (undoSteps(), 0u);
+    EXPECT_EQ (calls, 1);
+
+    // Without a callback a right click changes nothing either.
+    knob.onRightClick = nullptr;
+    knob.mouseDown (kittest::mouseEvent (knob, knob.centre, right));
+    knob.mouseUp (kittest::mouseEvent (knob, knob.centre, {}));
+    EXPECT_EQ (knob.getValue(), before);
+    EXPECT_EQ (gestures, 0);
+    EXPECT_EQ (undoSteps(), 0u);
+}
+
+TEST_F (KnobGestures, EachArrowKeyIsOneUndoStep)
+{
+    const auto start = value();
+
+    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    const auto afterOne = value();
+    EXPECT_GT (afterOne, start);
+    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_GT (value(), afterOne);
+    EXPECT_EQ (undoSteps(), 2u);
+
+    // Keys the slider does not take open no gesture.
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress ('x')));
+    EXPECT_EQ (undoSteps(), 2u);
+
+    history.undo();
+    EXPECT_FLOAT_EQ (value(), afterOne);
+    history.undo();
+    EXPECT_FLOAT_EQ (value(), start);
+
+    // Down at the bottom of the range changes nothing, and so leaves nothing new to undo.
+    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_FLOAT_EQ (value(), start);
+    EXPECT_EQ (history.firstDifferentFromNow(), -1);
+}

@@ -1,0 +1,145 @@
+#include "KitKnob.h"
+
+#include "MenuClick.h"
+
+namespace tindrakit
+{
+Knob::Knob (const KitFonts& fontsToUse, Finish finish, KnobSize sizeToUse, const juce::String& titleToUse, juce::Colour accent)
+    : painter (finish, sizeToUse, accent)
+    , fonts (fontsToUse)
+    , size (sizeToUse)
+{
+    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    setRotaryParameters (painter.startAngle, painter.endAngle, true);
+    setMouseDragSensitivity (size == KnobSize::large ? 260 : (size == KnobSize::medium ? 220 : 160));
+    // Never velocity mode: every drag is an absolute drag, whatever keys are held.
+    setVelocityModeParameters (1.0, 1, 0.0, false, juce::ModifierKeys::shiftModifier);
+    setPopupDisplayEnabled (false, false, nullptr, 2000);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setName (titleToUse);
+    setTitle (titleToUse);
+    title = titleToUse;
+    setWantsKeyboardFocus (true);
+}
+
+State Knob::state() const
+{
+    const auto overOrDragging = isMouseOverOrDragging();
+    State s;
+    s.hover = overOrDragging && ! rightDown;
+    s.down = isMouseButtonDown() && ! rightDown;
+    s.disabled = ! isEnabled();
+    s.focus = hasKeyboardFocus (false) && ! overOrDragging;
+    s.learning = learning;
+    return s;
+}
+
+Layout Knob::layout() const
+{
+    const auto value = getValue();
+    KnobTexts texts { title, {}, {}, lowLabel, highLabel };
+    if (valueText)
+        texts.value = valueText (value);
+    if (subText)
+        texts.sub = subText (value);
+
+    return knobLayout (fonts, painter.finish, size, centre, diameter, texts, state(), painter.accent, painter.insideInk());
+}
+
+juce::Rectangle<int> Knob::boundsFor (KnobSize size, juce::Point<float> c, float d)
+{
+    const auto r = d / 2.0f;
+
+    if (size == KnobSize::small)
+        return juce::Rectangle<float> (c.x - r - 54.0f, c.y - r - 1.0f, d + 116.0f, d + 2.0f).getSmallestIntegerContainer();
+
+    // Room above for the title, below for the value line, sub-line and range labels.
+    const auto above = size == KnobSize::large ? 28.0f : 23.0f;
+    const auto below = size == KnobSize::large ? 46.0f : 22.0f;
+    return juce::Rectangle<float> (c.x - r - 40.0f, c.y - r - above, d + 80.0f, d + above + below).getSmallestIntegerContainer();
+}
+
+float Knob::proportion()
+{
+    return (float) valueToProportionOfLength (getValue());
+}
+
+void Knob::mouseEnter (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseEnter (e);
+    repaint();
+}
+
+void Knob::mouseExit (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit (e);
+    repaint();
+}
+
+void Knob::mouseDown (const juce::MouseEvent& e)
+{
+    // The menu click must not start a drag: that would open a gesture and an undo step for nothing.
+    rightDown = tindra::takeMenuClick (e, onRightClick);
+    if (rightDown)
+        return;
+
+    juce::Slider::mouseDown (e);
+}
+
+void Knob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! rightDown)
+        juce::Slider::mouseDrag (e);
+}
+
+void Knob::mouseUp (const juce::MouseEvent& e)
+{
+    if (! rightDown)
+        juce::Slider::mouseUp (e);
+
+    rightDown = false;
+    repaint();
+}
+
+bool Knob::hitTest (int x, int y)
+{
+    // Only the dial: clicks on the texts around it reach whatever lies beneath.
+    return centre.getDistanceFrom ({ (float) x, (float) y }) <= diameter / 2.0f + 4.0f;
+}
+
+void Knob::paint (juce::Graphics& g)
+{
+    painter.draw (g, centre, diameter, proportion(), state());
+
+    for (auto& text : layout().texts)
+        text.draw (g);
+}
+
+void Knob::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void Knob::focusLost (FocusChangeType)
+{
+    repaint();
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto arrow = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
+                       || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+
+    // The framework's slider moves on arrow keys without a gesture, so the change would take no undo
+    // step; wrapping each press in one makes it a step of its own.
+    if (arrow && ! key.getModifiers().isAnyModifierKeyDown())
+    {
+        const juce::Slider::ScopedDragNotification gesture (*this);
+        return juce::Slider::keyPressed (key);
+    }
+
+    return juce::Slider::keyPressed (key);
+}
+} // namespace tindrakit
