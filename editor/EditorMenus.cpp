@@ -164,7 +164,10 @@ void TindraEditor::chooseMainItem (int id)
         if (error.isNotEmpty())
             showMessage ("The presets folder could not be opened", error + ". The presets are in " + folder.getFullPathName() + ".");
     }
-    // The update check (20005) arrives with the update checker; until then its id does nothing.
+    else if (id == ids::checkForUpdates)
+    {
+        updateChecker.checkNow();
+    }
 
     refreshKeys();
 }

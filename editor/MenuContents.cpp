@@ -81,6 +81,8 @@ juce::PopupMenu buildMainMenu (const MainMenuContent& content)
         menu.addItem (menuid::savePreset, "Save preset" + ellipsis());
         menu.addItem (menuid::loadPreset, "Load preset" + ellipsis());
         menu.addItem (menuid::openPresetsFolder, "Open presets folder");
+        menu.addSeparator();
+        menu.addItem (menuid::checkForUpdates, "Check for updates" + ellipsis());
     }
 
     return menu;

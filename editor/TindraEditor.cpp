@@ -37,7 +37,7 @@ void TindraEditor::SaveSize::timerCallback()
 }
 
 TindraEditor::TindraEditor (DovaProcessor& processorToUse)
-    : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse)
+    : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr)
 {
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;

@@ -2,6 +2,7 @@
 
 #include "NoticesOverlay.h"
 #include "PluginProcessor.h"
+#include "UpdateChecker.h"
 #include "WindowSize.h"
 
 #include "DarkKey.h"
@@ -283,6 +284,7 @@ private:
     SaveSize saveSize;
     bool saveArmed = false;
     kestnotices::Overlay notices;
+    orvane::update::UpdateChecker updateChecker;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Array<juce::File> userPresets;
 

@@ -96,14 +96,14 @@ TEST (MainMenu, FactoryPresetsByCategoryThenUserThenActions)
     const auto menu = tindra::buildMainMenu ({ DovaPresets::all(), 0, {}, {}, true });
     const auto top = menuRecords (menu);
 
-    EXPECT_EQ (texts (top), Texts ({ "Init", "--", "Bass", "Drums", "Guitar", "--", "User", "--", "Reset to default", "Save preset" + dots, "Load preset" + dots, "Open presets folder" }));
+    EXPECT_EQ (texts (top), Texts ({ "Init", "--", "Bass", "Drums", "Guitar", "--", "User", "--", "Reset to default", "Save preset" + dots, "Load preset" + dots, "Open presets folder", "--", "Check for updates" + dots }));
     EXPECT_EQ (top[0].id, 1);
     EXPECT_TRUE (top[0].ticked);
     EXPECT_EQ (top[8].id, 20001);
     EXPECT_EQ (top[9].id, 20002);
     EXPECT_EQ (top[10].id, 20003);
     EXPECT_EQ (top[11].id, 20004);
-    EXPECT_EQ (findItem (menu, tindra::menuid::checkForUpdates).id, 0); // comes with the update checker
+    EXPECT_EQ (top[13].id, 20005);
 
     for (size_t i = 8; i < top.size(); ++i)
         EXPECT_TRUE (top[i].enabled && ! top[i].ticked) << top[i].text;
