@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "FakeOpener.h"
+#include "support/FakePrograms.h"
 #include "MenuRecords.h"
 #include "OpenAlerts.h"
 #include "Screenshots.h"

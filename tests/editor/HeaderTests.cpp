@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "FakeOpener.h"
+#include "support/FakePrograms.h"
 #include "OpenAlerts.h"
 
 #include "BuildSettings.h"

@@ -97,8 +97,7 @@ TEST_F (LaunchInstaller, AFailingOrMissingOpenerIsAnError)
     EXPECT_TRUE (failed.startsWith ("the installer's folder could not be opened: ")) << failed;
     EXPECT_TRUE (failed.contains ("exit code 4")) << failed;
 
-    folder.getChildFile ("xdg-open").deleteFile();
-    setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    removeFromPath ("xdg-open");
     const auto missing = launchInstaller (archive);
     EXPECT_EQ (missing, "the installer's folder could not be opened: xdg-open was not found, so nothing could be opened");
 }

@@ -29,8 +29,7 @@ TEST_F (FakePath, ReportsAFailingOrMissingHandler)
     fakeProgram ("xdg-open", 3);
     EXPECT_TRUE (orvane::launcher::openExternally ("https://example.invalid/").contains ("exit code 3"));
 
-    folder.getChildFile ("xdg-open").deleteFile();
-    setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    removeFromPath ("xdg-open");
     EXPECT_EQ (orvane::launcher::openExternally ("https://example.invalid/"),
         "xdg-open was not found, so nothing could be opened");
     EXPECT_FALSE (orvane::launcher::openExternally ({}).isEmpty());
