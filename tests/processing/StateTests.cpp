@@ -4,66 +4,91 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <thread>
 
 namespace
 {
-    using Slot = DovaProcessor::Slot;
+using Slot = DovaProcessor::Slot;
 
-    juce::MemoryBlock stateOf (DovaProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
-
-    std::unique_ptr<juce::XmlElement> xmlOf (DovaProcessor& p)
-    {
-        const auto block = stateOf (p);
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
-
-    juce::MemoryBlock blockOf (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        if (auto xml = juce::parseXML (text))
-            juce::AudioProcessor::copyXmlToBinary (*xml, block);
-        return block;
-    }
-
-    // The framework's layout around raw text, for text the framework would not write itself.
-    juce::MemoryBlock rawBlockOf (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
-    void restore (DovaProcessor& p, const juce::MemoryBlock& block)
-    {
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
-
-    class StateTest : public ProcessorFixture
-    {
-    protected:
-        void learn (int channel, int number, const char* id)
-        {
-            auto& m = processor.midiLearn;
-            m.startLearn();
-            juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, 0), 0);
-            m.processMidi (midi);
-            m.timerCallback();
-            m.completeLearn (id);
-        }
-
-    };
+juce::MemoryBlock stateOf (DovaProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
 }
+
+std::unique_ptr<juce::XmlElement> xmlOf (DovaProcessor& p)
+{
+    const auto block = stateOf (p);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    if (auto xml = juce::parseXML (text))
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
+}
+
+// The framework's layout around raw text, for text the framework would not write itself.
+juce::MemoryBlock rawBlockOf (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void restore (DovaProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+class StateTest : public ProcessorFixture
+{
+protected:
+    void learn (int channel, int number, const char* id)
+    {
+        auto& m = processor.midiLearn;
+        m.startLearn();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (channel, number, 0), 0);
+        m.processMidi (midi);
+        m.timerCallback();
+        m.completeLearn (id);
+    }
+
+    /** Saves 400 times on a host thread while `meanwhile` runs on this thread until the saves are
+            done; returns how many saves did not read back or were not `whole`. */
+    int countTornSaves (std::function<bool (const juce::XmlElement&)> whole, std::function<void (int)> meanwhile)
+    {
+        std::atomic<bool> done { false };
+        std::atomic<int> torn { 0 };
+        std::thread host ([&]
+            {
+                for (int i = 0; i < 400; ++i)
+                {
+                    juce::MemoryBlock block;
+                    processor.getStateInformation (block);
+                    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                    if (xml == nullptr || ! whole (*xml))
+                        ++torn;
+                }
+                done = true; });
+
+        for (int i = 0; ! done; ++i)
+            meanwhile (i);
+
+        host.join();
+        return torn.load();
+    }
+};
+} // namespace
 
 TEST_F (StateTest, DocumentLayout)
 {
@@ -136,7 +161,14 @@ TEST_F (StateTest, RoundTripWithBActiveIntoAFreshInstance)
 
 TEST_F (StateTest, MissingPartsFallBack)
 {
-    const struct { const char* what; const char* document; int program; Slot slot; size_t storedValues; } cases[] = {
+    const struct
+    {
+        const char* what;
+        const char* document;
+        int program;
+        Slot slot;
+        size_t storedValues;
+    } cases[] = {
         { "no COMPARE", R"(<Keelmark program="3"><PARAM id="trim" value="-3"/></Keelmark>)", 3, Slot::A, 0 },
         { "program 13", R"(<Keelmark program="13"><COMPARE active="B"/></Keelmark>)", 0, Slot::B, 0 },
         { "program -1", R"(<Keelmark program="-1"/>)", 0, Slot::A, 0 },
@@ -195,7 +227,11 @@ TEST_F (StateTest, RefusedBlocksChangeNothing)
     for (int i = 0; i < 4096; ++i)
         garbage.append (&i, 1);
 
-    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
         { "empty", {} },
         { "garbage", garbage },
         { "truncated", truncated },
@@ -207,9 +243,9 @@ TEST_F (StateTest, RefusedBlocksChangeNothing)
         { "open character reference with digits", rawBlockOf ("<Keelmark program=\"2\">&#X4b") },
         { "entity bomb", rawBlockOf (bomb) },
         { "doctype only", rawBlockOf (R"(<!DOCTYPE Keelmark><Keelmark program="2"/>)") },
-        { "nested too deep", rawBlockOf ("<Keelmark program=\"2\">" + juce::String::repeatedString ("<a>", 100000)
-                                      + juce::String::repeatedString ("</a>", 100000) + "</Keelmark>") },
-        { "length beyond the block", [] { juce::MemoryBlock b; b.append ("VC2!\xff\xff\xff\x7f<Keel", 13); return b; }() },
+        { "nested too deep", rawBlockOf ("<Keelmark program=\"2\">" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</Keelmark>") },
+        { "length beyond the block", []
+            { juce::MemoryBlock b; b.append ("VC2!\xff\xff\xff\x7f<Keel", 13); return b; }() },
     };
 
     for (const auto& c : cases)
@@ -370,7 +406,7 @@ TEST_F (StateTest, HostThreadSaveAndRestoreNeverOverlapTheMessageThread)
 
     std::atomic<bool> done { false };
     std::thread host ([&]
-    {
+        {
         for (int i = 0; i < 300; ++i)
         {
             restore (processor, saved);
@@ -378,11 +414,10 @@ TEST_F (StateTest, HostThreadSaveAndRestoreNeverOverlapTheMessageThread)
             processor.getStateInformation (block);
             EXPECT_GT (block.getSize(), 0u);
         }
-        done = true;
-    });
+        done = true; });
 
     std::thread audio ([&]
-    {
+        {
         juce::AudioBuffer<float> buffer (4, 256);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
@@ -391,8 +426,7 @@ TEST_F (StateTest, HostThreadSaveAndRestoreNeverOverlapTheMessageThread)
             buffer.clear();
             auto events = midi;
             processor.processBlock (buffer, events);
-        }
-    });
+        } });
 
     for (int i = 0; ! done; ++i)
     {
@@ -424,37 +458,21 @@ TEST_F (StateTest, AHostThreadSaveNeverCatchesASlotSwitchHalfWay)
         gesture (id, 3.0f);
     processor.selectCompareSlot (Slot::A);
 
-    std::atomic<bool> done { false };
-    std::atomic<int> mixed { 0 };
-    std::thread host ([&]
+    const auto whole = [] (const juce::XmlElement& xml)
     {
-        for (int i = 0; i < 400; ++i)
-        {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-            if (xml == nullptr)
-            {
-                ++mixed;
-                continue;
-            }
+        const auto* compare = xml.getChildByName ("COMPARE");
+        const auto active = compare != nullptr ? compare->getStringAttribute ("active") : juce::String();
+        const auto expected = active == "B" ? 3.0 : 1.0;
 
-            const auto* compare = xml->getChildByName ("COMPARE");
-            const auto active = compare != nullptr ? compare->getStringAttribute ("active") : juce::String();
-            const auto expected = active == "B" ? 3.0 : 1.0;
+        for (auto* p : xml.getChildWithTagNameIterator ("PARAM"))
+            if (p->getStringAttribute ("id") == "trim" && std::abs (p->getDoubleAttribute ("value") - expected) > 1.0e-3)
+                return false;
+        return true;
+    };
 
-            for (auto* p : xml->getChildWithTagNameIterator ("PARAM"))
-                if (p->getStringAttribute ("id") == "trim" && std::abs (p->getDoubleAttribute ("value") - expected) > 1.0e-3)
-                    ++mixed;
-        }
-        done = true;
-    });
-
-    for (int i = 0; ! done; ++i)
-        processor.selectCompareSlot (i % 2 == 0 ? Slot::B : Slot::A);
-
-    host.join();
-    EXPECT_EQ (mixed.load(), 0);
+    EXPECT_EQ (countTornSaves (whole, [this] (int i)
+                   { processor.selectCompareSlot (i % 2 == 0 ? Slot::B : Slot::A); }),
+        0);
 }
 
 TEST_F (StateTest, OnlyParamElementsDriveParameters)
@@ -518,14 +536,13 @@ TEST_F (StateTest, KnobGrabsDuringHostSavesAreAllRecorded)
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 };
     std::thread host ([&]
-    {
+        {
         while (! done)
         {
             juce::MemoryBlock block;
             processor.getStateInformation (block);
             ++saves;
-        }
-    });
+        } });
 
     while (saves.load() == 0)
         std::this_thread::yield();
@@ -558,39 +575,22 @@ TEST_F (StateTest, AHostThreadSaveNeverCatchesAnUndoHalfWay)
     for (const auto* id : ids)
         set (id, 0.75f);
 
-    std::atomic<bool> done { false };
-    std::atomic<int> mixed { 0 };
-    std::thread host ([&]
+    const auto whole = [&ids] (const juce::XmlElement& xml)
     {
-        for (int i = 0; i < 400; ++i)
-        {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-            if (xml == nullptr)
-            {
-                ++mixed;
-                continue;
-            }
+        std::set<double> values;
+        for (const auto* id : ids)
+            if (const auto* p = xml.getChildByAttribute ("id", id))
+                values.insert (std::round (p->getDoubleAttribute ("value") * 100.0));
+        return values.size() == 1;
+    };
 
-            std::set<double> values;
-            for (const auto* id : ids)
-                if (const auto* p = xml->getChildByAttribute ("id", id))
-                    values.insert (std::round (p->getDoubleAttribute ("value") * 100.0));
-            if (values.size() != 1)
-                ++mixed;
-        }
-        done = true;
-    });
-
-    for (int i = 0; ! done; ++i)
+    const auto undoAndRedo = [this] (int i)
     {
         if (i % 2 == 0)
             processor.undoHistory.undo();
         else
             processor.undoHistory.redo();
-    }
+    };
 
-    host.join();
-    EXPECT_EQ (mixed.load(), 0);
+    EXPECT_EQ (countTornSaves (whole, undoAndRedo), 0);
 }
