@@ -23,6 +23,12 @@ namespace
                && element.getBottom() > clip.getY() && element.getY() < clip.getBottom();
     }
 
+    // The canvas point at the first device pixel an area touches.
+    juce::Point<float> firstPixel (juce::Rectangle<int> canvasArea, float s)
+    {
+        return devicePixels (canvasArea, s).getPosition().toFloat() / s;
+    }
+
     void drawText (juce::Graphics& g, const tindra::TextItem& t)
     {
         g.setColour (t.colour);
@@ -120,8 +126,10 @@ void MeterCard::paint (juce::Graphics& g)
     const auto origin = getPosition().toFloat();
     const auto clip = g.getClipBounds().toFloat() + origin;
 
+    // At a fractional scale the card's edge may fall inside a device pixel; the glass starts on that
+    // pixel, so it lands pixel for pixel and the live bars drawn over it meet their tracks.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (glass, juce::AffineTransform::scale (1.0f / s));
+    g.drawImageTransformed (glass, juce::AffineTransform::scale (1.0f / s).translated (firstPixel (getBounds(), s) - origin));
 
     // Everything below is placed in canvas coordinates.
     g.addTransform (juce::AffineTransform::translation (-origin));
@@ -138,7 +146,7 @@ void MeterCard::paint (juce::Graphics& g)
     {
         if (! overlay.isValid())
             buildOverlay (s);
-        g.drawImageTransformed (overlay, juce::AffineTransform::scale (1.0f / s).translated (wellArea.getPosition()));
+        g.drawImageTransformed (overlay, juce::AffineTransform::scale (1.0f / s).translated (firstPixel (wellArea.toNearestInt(), s)));
     }
 
     if (present && state.correlationValid && overlaps (correlationArea, clip))
@@ -161,11 +169,15 @@ void MeterCard::buildGlass (float s)
 {
     glassScale = s;
     overlay = {};
-    glass = juce::Image (juce::Image::RGB, pixels (324.0f, s), pixels (228.0f, s), false);
+    const auto frame = devicePixels (getBounds(), s);
+    glass = juce::Image (juce::Image::RGB, juce::jmax (1, frame.getWidth()), juce::jmax (1, frame.getHeight()), false);
 
+    // Image pixel (0, 0) is the frame's first device pixel; the card's own parts are drawn from its corner.
+    const auto first = firstPixel (getBounds(), s);
     juce::Graphics g (glass);
     g.addTransform (juce::AffineTransform::scale (s));
-    art.draw (g, getPosition().toFloat());
+    art.draw (g, first);
+    g.addTransform (juce::AffineTransform::translation (getPosition().toFloat() - first));
 
     const auto& accent = tindra::palette().accent;
     const auto white = [] (float alpha)
@@ -218,11 +230,9 @@ void MeterCard::buildOverlay (float s)
     if (! glass.isValid() || ! sameScale (s, glassScale))
         buildGlass (s);
 
-    const auto origin = getPosition().toFloat();
-    const juce::Rectangle<int> well (juce::roundToInt ((wellArea.getX() - origin.x) * s),
-        juce::roundToInt ((wellArea.getY() - origin.y) * s),
-        juce::roundToInt (wellArea.getWidth() * s),
-        juce::roundToInt (wellArea.getHeight() * s));
+    // The well's device pixels within the glass: the overlay lines up with the glass around it.
+    const auto well = devicePixels (wellArea.toNearestInt(), s) - devicePixels (getBounds(), s).getPosition();
+    const auto first = firstPixel (wellArea.toNearestInt(), s);
 
     // A copy: the clipped image shares the glass's pixels, and the traces must not land in the glass.
     overlay = glass.getClippedImage (well).createCopy();
@@ -231,6 +241,7 @@ void MeterCard::buildOverlay (float s)
 
     juce::Graphics g (overlay);
     g.addTransform (juce::AffineTransform::scale (s));
+    g.addTransform (juce::AffineTransform::translation (wellArea.getPosition() - first));
 
     g.setColour (juce::Colours::white.withAlpha (0.16f));
     g.fillRect (39.1f, 13.0f, 1.0f, 50.0f);

@@ -23,4 +23,9 @@ int pixels (float units, float scale)
 {
     return juce::jmax (1, juce::roundToInt (units * scale));
 }
+
+juce::Rectangle<int> devicePixels (juce::Rectangle<int> canvasArea, float scale)
+{
+    return canvasArea.transformedBy (juce::AffineTransform::scale (scale));
+}
 } // namespace motion

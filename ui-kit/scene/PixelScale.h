@@ -16,4 +16,8 @@ bool isScale (float scale, float native);
 
 /** Pixels that a length in design units takes at a scale, at least one. */
 int pixels (float units, float scale);
+
+/** The device pixels a canvas area touches at a scale, those it only half covers included. A cached
+    image whose first pixel is the first of these lines up with what is drawn around it. */
+juce::Rectangle<int> devicePixels (juce::Rectangle<int> canvasArea, float scale);
 } // namespace motion

@@ -71,7 +71,7 @@ void SceneLeaf::paint (juce::Graphics& g)
 
 juce::Rectangle<int> SceneLeaf::devicePixels (juce::Rectangle<int> canvasArea, float s)
 {
-    return canvasArea.transformedBy (juce::AffineTransform::scale (s));
+    return motion::devicePixels (canvasArea, s);
 }
 
 juce::Image& SceneLeaf::frameFor (float s, int ringsIn, int lineIn)

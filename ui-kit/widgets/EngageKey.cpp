@@ -62,7 +62,10 @@ bool EngageKey::hitTest (int x, int y)
     // A 42-unit square around the disc: a little slack around the circle, none for the word.
     const auto left = (float) getWidth() - 40.0f;
     const auto top = (float) getHeight() / 2.0f - 21.0f;
-    return (float) x >= left && (float) x < left + 42.0f && (float) y >= top && (float) y < top + 42.0f;
+    const auto inSquare = (float) x >= left && (float) x < left + 42.0f && (float) y >= top && (float) y < top + 42.0f;
+
+    // The base keeps its answer for a key told to ignore clicks.
+    return inSquare && juce::Button::hitTest (x, y);
 }
 
 void EngageKey::mouseDown (const juce::MouseEvent& e)

@@ -2,6 +2,7 @@
 
 #include <MeterCard.h>
 #include <Palette.h>
+#include <PixelScale.h>
 #include <SceneGeometry.h>
 
 #include <gtest/gtest.h>
@@ -380,6 +381,43 @@ TEST_F (MeterCardTest, CachedImagesAreRebuiltOnlyWhenTheScaleMoves)
     EXPECT_EQ (card.glass.getBounds(), juce::Rectangle<int> (648, 456));
     EXPECT_EQ (card.overlay.getBounds(), juce::Rectangle<int> (584, 128));
     EXPECT_EQ (staticCalls, 4);
+}
+
+// The window scales the canvas as a whole, so at 0.75, 1.25 and 1.75 the card's corner (318, 306) and
+// the well's (334, 350) fall inside a device pixel. The glass and the scope's overlay must still land
+// pixel for pixel, or the live bars sit half a pixel off the tracks drawn in the glass.
+TEST_F (MeterCardTest, GlassAndOverlayLandPixelForPixelAtEveryWindowScale)
+{
+    struct Canvas : juce::Component
+    {
+        Canvas() { setBounds (0, 0, 960, 600); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::red); }
+    };
+
+    capture();
+    present (0.0f, false, 0.0f);
+
+    for (auto s : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    {
+        Canvas canvas;
+        canvas.addAndMakeVisible (card);
+        const auto image = canvas.createComponentSnapshot (canvas.getLocalBounds(), true, s);
+        canvas.removeAllChildren();
+
+        const auto frame = motion::devicePixels (card.getBounds(), s);
+        const auto well = motion::devicePixels ({ 334, 350, 292, 64 }, s);
+        EXPECT_EQ (card.glass.getBounds(), frame.withZeroOrigin()) << s;
+        EXPECT_EQ (card.overlay.getBounds(), well.withZeroOrigin()) << s;
+
+        // Everything the card touches is the glass, and the well is the overlay.
+        auto glassOutsideWell = card.glass.createCopy();
+        {
+            juce::Graphics g (glassOutsideWell);
+            g.drawImageAt (card.overlay, well.getX() - frame.getX(), well.getY() - frame.getY());
+        }
+        EXPECT_EQ (arttest::differingPixels (glassOutsideWell, image, frame.getPosition()), 0) << s;
+        EXPECT_EQ (arttest::differingPixels (card.overlay, image, well.getPosition()), 0) << s;
+    }
 }
 
 TEST_F (MeterCardTest, DrawsTheProvidersTexts)

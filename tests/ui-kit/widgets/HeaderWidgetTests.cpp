@@ -312,6 +312,15 @@ TEST (EngageKey, OnlyTheSquareAroundTheDiscIsHit)
     key.setSize (136, 41);
     EXPECT_FALSE (key.hitTest (117, -1));
     EXPECT_TRUE (key.hitTest (117, 0));
+
+    // A key told to ignore clicks lets them through, disc included.
+    juce::Component parent;
+    parent.setBounds (0, 0, 200, 60);
+    parent.setVisible (true);
+    parent.addAndMakeVisible (key);
+    EXPECT_EQ (parent.getComponentAt (117, 20), &key);
+    key.setInterceptsMouseClicks (false, false);
+    EXPECT_EQ (parent.getComponentAt (117, 20), &parent);
 }
 
 TEST (EngageKey, RightClickCallsBackAndNeverPresses)
