@@ -71,6 +71,13 @@ bool LoopbackServer::waitForRequests (int count, int timeoutMs)
         { return requestCount.load() >= count; });
 }
 
+bool LoopbackServer::waitForHangUps (int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> l (mutex);
+    return answered.wait_for (l, std::chrono::milliseconds (timeoutMs), [&]
+        { return hangUpCount.load() >= count; });
+}
+
 juce::MemoryBlock LoopbackServer::pattern (size_t size)
 {
     juce::MemoryBlock b (size);
@@ -138,9 +145,27 @@ void LoopbackServer::serve (int socket)
     }
     answered.notify_all();
 
-    // Held open at most a minute, so a test that forgets to cancel still ends.
+    // Held open at most a minute, so a test that forgets to cancel still ends; a client that hangs up
+    // first is counted, which tells a cancelled download from one left to run out.
     for (int waited = 0; reply.stall && ! stopping && waited < 60000; waited += 50)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    {
+        pollfd p { socket, POLLIN, 0 };
+
+        if (::poll (&p, 1, 50) <= 0)
+            continue;
+
+        char scrap[512];
+
+        if (::recv (socket, scrap, sizeof (scrap), 0) <= 0)
+        {
+            {
+                const std::lock_guard<std::mutex> l (mutex);
+                ++hangUpCount;
+            }
+            answered.notify_all();
+            break;
+        }
+    }
 
     ::shutdown (socket, SHUT_RDWR);
     ::close (socket);

@@ -324,6 +324,7 @@ TEST_F (UpdateCheckerFlow, ClosingTheWindowMidDownloadStopsTheJobAndDropsItsResu
     checker.reset();
     EXPECT_EQ (host.getNumChildComponents(), 0);
     EXPECT_TRUE (downloadFolders().isEmpty());
+    EXPECT_TRUE (server->waitForHangUps (1)) << "the download was left to run out, not stopped";
     pump (300);
 }
 
