@@ -24,9 +24,14 @@ public:
         juce::MemoryBlock body;
         juce::int64 announcedLength = -1; // Content-Length; -1 announces the body's own size
         bool stall = false; // after the body, keep the connection open until the server stops
+        juce::MemoryBlock drip; // while stalling, sent dripSize bytes every 50 ms: too slow to finish,
+            // too fast for the client to give up on a silent server
     };
 
     using Handler = std::function<Reply (const juce::String& path)>;
+
+    /** Bytes of a reply's drip sent at a time. */
+    static constexpr size_t dripSize = 32;
 
     explicit LoopbackServer (Handler handlerToUse);
     ~LoopbackServer();
@@ -56,6 +61,7 @@ public:
 private:
     void acceptLoop();
     void serve (int socket);
+    void countHangUp();
 
     Handler handler;
     int listenSocket = -1;

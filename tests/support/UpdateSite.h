@@ -35,15 +35,19 @@ public:
         installerStatus = status;
         installerAnnounced = announced;
         installerStall = stall;
+        installerDrip.reset();
     }
 
-    /** Serves the first half of `bytes` while announcing all of them, then holds the connection open
-        until the server stops: a download that hangs half way. */
+    /** Serves the first half of `bytes` while announcing all of them, then drips the rest too slowly
+        to ever finish, yet fast enough that the client never gives up on its own: a download that
+        only ends when it is stopped. */
     void stallInstallerHalfWay (const juce::MemoryBlock& bytes)
     {
-        auto half = bytes;
-        half.setSize (bytes.getSize() / 2);
-        setInstaller (half, 200, (juce::int64) bytes.getSize(), true);
+        const auto half = bytes.getSize() / 2;
+        setInstaller (juce::MemoryBlock (bytes.getData(), half), 200, (juce::int64) bytes.getSize(), true);
+
+        const std::lock_guard<std::mutex> l (mutex);
+        installerDrip = juce::MemoryBlock (static_cast<const char*> (bytes.getData()) + half, bytes.getSize() - half);
     }
 
     void stallList (bool shouldStall)
@@ -105,6 +109,8 @@ public:
                 r.body = installer;
             r.announcedLength = installerAnnounced;
             r.stall = installerStall;
+            if (installerDrip.getSize() > 0)
+                r.drip = installerDrip;
         }
         else
         {
@@ -122,4 +128,5 @@ private:
     int installerStatus = 200;
     juce::int64 installerAnnounced = -1;
     bool installerStall = false;
+    juce::MemoryBlock installerDrip;
 };
