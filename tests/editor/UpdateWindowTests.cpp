@@ -62,8 +62,12 @@ TEST_F (UpdateCardOverWindow, CheckForUpdatesBringsTheCardOverTheWindow)
     EXPECT_EQ (card->getParentComponent(), &e);
     // In front of everything but what always floats on top (the tooltips).
     for (auto* child : e.getChildren())
+    {
         if (child != card && ! child->isAlwaysOnTop())
+        {
             EXPECT_LT (e.getIndexOfChildComponent (child), e.getIndexOfChildComponent (card));
+        }
+    }
     EXPECT_EQ (card->getBounds(), e.getLocalBounds());
     EXPECT_EQ (card->title.getText(), "Checking for updates" + juce::String::fromUTF8 ("\xe2\x80\xa6"));
     EXPECT_FALSE (checker.hasJob());
@@ -275,6 +279,7 @@ TEST_F (UpdateWindowFlow, ClosingTheWindowMidDownloadStopsTheJobAndNothingReache
 
     // What the job posted before it stopped is handled now and must find neither checker nor window.
     pump (300);
+    EXPECT_EQ (hostWindow.getNumChildComponents(), 0);
     EXPECT_TRUE (cache.downloadFolders().isEmpty());
 
     // The processor goes on: a block of audio, then a second window opened and closed.
