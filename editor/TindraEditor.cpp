@@ -37,7 +37,12 @@ void TindraEditor::SaveSize::timerCallback()
 }
 
 TindraEditor::TindraEditor (DovaProcessor& processorToUse)
-    : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr)
+    : TindraEditor (processorToUse, orvane::update::UpdateService {})
+{
+}
+
+TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::UpdateService updateService)
+    : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr, std::move (updateService))
 {
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;

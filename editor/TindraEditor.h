@@ -106,7 +106,11 @@ public:
     /** The delay knob's sub-line. */
     static const juce::String delayHint;
 
+    /** The window on a processor, checking for updates at this build's own update service. */
     explicit TindraEditor (DovaProcessor& processor);
+    /** The window whose update checker asks `updateService` instead; the plug-in always uses the
+        constructor above, and tests point this one at a server of their own. */
+    TindraEditor (DovaProcessor& processor, orvane::update::UpdateService updateService);
     ~TindraEditor() override;
 
     void visibilityChanged() override;

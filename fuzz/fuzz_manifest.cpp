@@ -2,7 +2,7 @@
 // (signed or not). Odd: a payload, which is signed here with the test key so that the payload's
 // own checks are reached. Bit 1 of the first byte allows plain loopback installer addresses.
 
-#include "../tests/update/ManifestSigner.h"
+#include "../tests/support/ManifestSigner.h"
 #include "Manifest.h"
 #include "UrlPolicy.h"
 #include "Verdict.h"

@@ -112,6 +112,9 @@ public:
     /** The card, once made. */
     Overlay* getCard() const noexcept { return overlay.get(); }
 
+    /** Where this checker looks for updates. */
+    const Service& getService() const noexcept { return service; }
+
     /** True while a job of this checker exists (running or not yet collected). */
     bool hasJob() const noexcept { return job != nullptr; }
 

@@ -1,6 +1,6 @@
 #include "AsOrdinaryUser.h"
 #include "Connection.h"
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

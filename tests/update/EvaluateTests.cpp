@@ -1,4 +1,4 @@
-#include "ManifestSigner.h"
+#include "support/ManifestSigner.h"
 #include "Verdict.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Manifest.h"
-#include "ManifestSigner.h"
+#include "support/ManifestSigner.h"
 
 #include <gtest/gtest.h>
 

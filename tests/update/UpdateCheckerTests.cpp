@@ -314,9 +314,7 @@ TEST_F (UpdateCheckerFlow, ClosingTheWindowMidDownloadStopsTheJobAndDropsItsResu
 
     checker->checkNow();
     ASSERT_TRUE (reaches (Checker::updateAvailable));
-    auto half = bytes;
-    half.setSize (bytes.getSize() / 2);
-    site.setInstaller (half, 200, (juce::int64) bytes.getSize(), true);
+    site.stallInstallerHalfWay (bytes);
     checker->primaryClicked();
     ASSERT_TRUE (server->waitForRequests (2));
 
@@ -324,6 +322,7 @@ TEST_F (UpdateCheckerFlow, ClosingTheWindowMidDownloadStopsTheJobAndDropsItsResu
     checker.reset();
     EXPECT_EQ (host.getNumChildComponents(), 0);
     EXPECT_TRUE (downloadFolders().isEmpty());
+    EXPECT_TRUE (server->waitForHangUps (1)) << "the download was left to run out, not stopped";
     pump (300);
 }
 

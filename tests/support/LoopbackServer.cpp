@@ -71,6 +71,22 @@ bool LoopbackServer::waitForRequests (int count, int timeoutMs)
         { return requestCount.load() >= count; });
 }
 
+void LoopbackServer::countHangUp()
+{
+    {
+        const std::lock_guard<std::mutex> l (mutex);
+        ++hangUpCount;
+    }
+    answered.notify_all();
+}
+
+bool LoopbackServer::waitForHangUps (int count, int timeoutMs)
+{
+    std::unique_lock<std::mutex> l (mutex);
+    return answered.wait_for (l, std::chrono::milliseconds (timeoutMs), [&]
+        { return hangUpCount.load() >= count; });
+}
+
 juce::MemoryBlock LoopbackServer::pattern (size_t size)
 {
     juce::MemoryBlock b (size);
@@ -138,9 +154,38 @@ void LoopbackServer::serve (int socket)
     }
     answered.notify_all();
 
-    // Held open at most a minute, so a test that forgets to cancel still ends.
+    // Held open at most a minute, so a test that forgets to cancel still ends. A client that hangs up
+    // first is counted: that tells a stopped download from one left to run out.
+    size_t dripped = 0;
+
     for (int waited = 0; reply.stall && ! stopping && waited < 60000; waited += 50)
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    {
+        if (dripped < reply.drip.getSize())
+        {
+            const auto n = std::min<size_t> (dripSize, reply.drip.getSize() - dripped);
+
+            if (! sendAll (socket, static_cast<const char*> (reply.drip.getData()) + dripped, n))
+            {
+                countHangUp();
+                break;
+            }
+
+            dripped += n;
+        }
+
+        pollfd p { socket, POLLIN, 0 };
+
+        if (::poll (&p, 1, 50) <= 0)
+            continue;
+
+        char scrap[512];
+
+        if (::recv (socket, scrap, sizeof (scrap), 0) <= 0)
+        {
+            countHangUp();
+            break;
+        }
+    }
 
     ::shutdown (socket, SHUT_RDWR);
     ::close (socket);

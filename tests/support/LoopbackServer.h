@@ -2,7 +2,8 @@
 
 // A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, answering each request with what the
 // test's handler says: any status and headers, a body cut short or announced longer than it is, or a
-// reply that stalls until the server stops. One connection per request (Connection: close).
+// reply that stalls until the server stops or the client hangs up. One connection per request
+// (Connection: close).
 
 #include <juce_core/juce_core.h>
 
@@ -23,9 +24,14 @@ public:
         juce::MemoryBlock body;
         juce::int64 announcedLength = -1; // Content-Length; -1 announces the body's own size
         bool stall = false; // after the body, keep the connection open until the server stops
+        juce::MemoryBlock drip; // while stalling, sent dripSize bytes every 50 ms: too slow to finish,
+            // too fast for the client to give up on a silent server
     };
 
     using Handler = std::function<Reply (const juce::String& path)>;
+
+    /** Bytes of a reply's drip sent at a time. */
+    static constexpr size_t dripSize = 32;
 
     explicit LoopbackServer (Handler handlerToUse);
     ~LoopbackServer();
@@ -42,18 +48,27 @@ public:
     /** Waits (at most `timeoutMs`) until at least `count` requests have been answered up to their stall. */
     bool waitForRequests (int count, int timeoutMs = 30000);
 
+    /** Waits (at most `timeoutMs`) until the clients of at least `count` stalled replies have hung up
+        while the server still held them open. */
+    bool waitForHangUps (int count, int timeoutMs = 30000);
+
+    /** Stalled replies whose client hung up while the server held them open. */
+    int hangUps() const noexcept { return hangUpCount.load(); }
+
     /** A reply of `size` bytes of a repeating pattern. */
     static juce::MemoryBlock pattern (size_t size);
 
 private:
     void acceptLoop();
     void serve (int socket);
+    void countHangUp();
 
     Handler handler;
     int listenSocket = -1;
     int listenPort = 0;
     std::atomic<bool> stopping { false };
     std::atomic<int> requestCount { 0 };
+    std::atomic<int> hangUpCount { 0 };
     std::mutex mutex;
     std::condition_variable answered;
     std::vector<std::thread> workers;
