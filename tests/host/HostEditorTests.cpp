@@ -22,8 +22,8 @@ void pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Grabs the window from the screen and writes it to the build folder's screenshots. */
-juce::Image screenshot (juce::Component& window, const juce::String& name)
+/** The screen under the window, or an invalid image when the screen does not hold it. */
+juce::Image grab (juce::Component& window)
 {
     const auto area = window.getScreenBounds();
     std::vector<std::uint32_t> pixels;
@@ -37,14 +37,18 @@ juce::Image screenshot (juce::Component& window, const juce::String& name)
             for (int x = 0; x < area.getWidth(); ++x)
                 data.setPixelColour (x, y, juce::Colour (pixels[(size_t) (y * area.getWidth() + x)]));
     }
+    return image;
+}
 
+/** Writes an image to the build folder's screenshots. */
+void save (const juce::Image& image, const juce::String& name)
+{
     const auto folder = juce::File (KEELMARK_SCREENSHOT_DIR);
     folder.createDirectory();
     auto file = folder.getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
-    return image;
 }
 
 /** How many distinct colours a coarse sample of the image holds: a drawn window has many. */
@@ -90,13 +94,21 @@ TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump (1500);
 
         EXPECT_EQ (editor->getWidth(), c.width);
         EXPECT_EQ (editor->getHeight(), c.height);
 
-        const auto image = screenshot (*editor, c.file);
+        // A loaded machine may take a while to map and paint the window: wait for the picture, not a time.
+        juce::Image image;
+        const auto end = juce::Time::getMillisecondCounter() + 30000;
+        do
+        {
+            pump (100);
+            image = grab (*editor);
+        } while (image.isValid() && distinctColours (image) <= 50 && juce::Time::getMillisecondCounter() < end);
+
         ASSERT_TRUE (image.isValid()) << "the screen must hold the whole window (scripts/test.sh starts a large enough one)";
+        save (image, c.file);
         EXPECT_EQ (image.getWidth(), c.width);
         EXPECT_GT (distinctColours (image), 50);
 
