@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,9 +26,38 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
+/** Non-finite samples become 0; written as a comparison, which loops vectorise, where std::isfinite is a call. */
 float cleaned (float x) noexcept
 {
-    return std::isfinite (x) ? x : 0.0f;
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+float bounded (float x) noexcept
+{
+    return juce::jlimit (-largestChainInput, largestChainInput, x);
+}
+
+/** The largest magnitude of n samples, none of them NaN. */
+float peakOf (const float* x, int n) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+}
+
+void monoOf (const float* const* channelData, int channels, int from, int length, float* mono) noexcept
+{
+    const auto* a = channelData[0] + from;
+
+    if (channels >= 2)
+    {
+        const auto* b = channelData[1] + from;
+        for (int i = 0; i < length; ++i)
+            mono[i] = (a[i] + b[i]) / 2.0f;
+    }
+    else
+    {
+        std::copy (a, a + length, mono);
+    }
 }
 
 void raise (std::atomic<float>& stored, float value) noexcept
@@ -277,13 +307,8 @@ void PhaseEngine::inputStage (float* const* channelData, int channels, int n)
     for (int c = 0; c < channels; ++c)
     {
         auto* x = channelData[c];
-        float peak = 0.0f;
-
-        for (int i = 0; i < n; ++i)
-        {
-            x[i] = cleaned (x[i]);
-            peak = std::max (peak, std::abs (x[i]));
-        }
+        std::transform (x, x + n, x, cleaned);
+        const auto peak = peakOf (x, n);
 
         juce::FloatVectorOperations::copy (dry.getWritePointer (c), x, n);
         raise (meters.inPeak[c], peak);
@@ -517,65 +542,95 @@ void PhaseEngine::measureStage (Plan& plan,
     // Without a reference and a blend to feed, only the frame clock moves; a frame closes empty.
     if (! ref.isUsed() && ! plan.anyListen)
     {
-        const auto toFrameEnd = frameLength - frameCount;
-
-        if (length < toFrameEnd)
-        {
-            frameCount += length;
-        }
-        else
-        {
-            meterFrameEnded();
-            frameCount = length - toFrameEnd;
-        }
-
+        advanceFrameClock (length);
         return;
     }
 
-    const auto silenceCap = 4 * silenceSamples (sampleRate);
+    // Each pass below does one thing over the stretch, so the ones without a running sum vectorise.
+    monoOf (channelData, channels, from, length, plan.outMono);
+
+    if (! ref.isUsed())
+    {
+        std::fill (plan.refMono, plan.refMono + length, 0.0f);
+        advanceFrameClock (length);
+        return;
+    }
+
+    float loudness[Plan::length];
+    const auto* refLeft = ref.left + from;
+    const auto* refRight = ref.right + from;
 
     for (int i = 0; i < length; ++i)
     {
-        const auto at = from + i;
-        const auto outMono = channels >= 2 ? (channelData[0][at] + channelData[1][at]) / 2.0f : channelData[0][at];
-        auto refMono = 0.0f;
+        const auto left = cleaned (refLeft[i]);
+        const auto right = cleaned (refRight[i]);
+        // Bounded like the track, so a finite sample near the float limit cannot make the sum
+        // infinite and the correlation NaN.
+        plan.refMono[i] = (bounded (left) + bounded (right)) / 2.0f;
+        loudness[i] = std::max (std::abs (left), std::abs (right));
+    }
 
-        if (ref.isUsed())
+    auto lastLoud = length - 1;
+    while (lastLoud >= 0 && ! (loudness[lastLoud] > silenceThreshold))
+        --lastLoud;
+
+    const auto silenceCap = 4 * silenceSamples (sampleRate);
+    if (lastLoud >= 0)
+        samplesSinceReference = std::min ((std::int64_t) (length - 1 - lastLoud), silenceCap);
+    else if (samplesSinceReference < silenceCap)
+        samplesSinceReference = std::min (samplesSinceReference + length, silenceCap);
+
+    chunkRefPeak = std::max (chunkRefPeak, *std::max_element (loudness, loudness + length));
+
+    // The correlation sums run in sample order, frame by frame, as the frames close.
+    for (int i = 0; i < length;)
+    {
+        const auto end = std::min (length, i + frameLength - frameCount);
+
+        for (int k = i; k < end; ++k)
         {
-            const auto left = cleaned (ref.left[at]);
-            const auto right = cleaned (ref.right[at]);
-            // Bounded like the track, so a finite sample near the float limit cannot make the sum
-            // infinite and the correlation NaN.
-            refMono = (juce::jlimit (-largestChainInput, largestChainInput, left)
-                          + juce::jlimit (-largestChainInput, largestChainInput, right))
-                      / 2.0f;
-
-            const auto p = std::max (std::abs (left), std::abs (right));
-            chunkRefPeak = std::max (chunkRefPeak, p);
-
-            if (p > silenceThreshold)
-                samplesSinceReference = 0;
-            else if (samplesSinceReference < silenceCap)
-                ++samplesSinceReference;
-
-            accCross += (double) outMono * (double) refMono;
-            accOut += (double) outMono * (double) outMono;
-            accRef += (double) refMono * (double) refMono;
-            frameHasData = true;
-
-            // The trigger listens to the track as it entered the chain.
-            const auto in0 = juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (0, at));
-            const auto inMono = channels >= 2
-                                    ? (in0 + juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (1, at))) / 2.0f
-                                    : in0;
-            hitScope.push (inMono, outMono, refMono);
+            const auto o = (double) plan.outMono[k];
+            const auto r = (double) plan.refMono[k];
+            accCross += o * r;
+            accOut += o * o;
+            accRef += r * r;
         }
 
-        if (++frameCount >= frameLength)
-            meterFrameEnded();
+        frameHasData = true;
+        frameCount += end - i;
+        i = end;
 
-        plan.outMono[i] = outMono;
-        plan.refMono[i] = refMono;
+        if (frameCount >= frameLength)
+            meterFrameEnded();
+    }
+
+    // The trigger listens to the track as it entered the chain.
+    float inMono[Plan::length];
+    const auto* in0 = dry.getReadPointer (0, from);
+    const auto* in1 = dry.getReadPointer (channels >= 2 ? 1 : 0, from);
+
+    if (channels >= 2)
+        for (int i = 0; i < length; ++i)
+            inMono[i] = (bounded (in0[i]) + bounded (in1[i])) / 2.0f;
+    else
+        for (int i = 0; i < length; ++i)
+            inMono[i] = bounded (in0[i]);
+
+    hitScope.push (inMono, plan.outMono, plan.refMono, length);
+}
+
+void PhaseEngine::advanceFrameClock (int length)
+{
+    const auto toFrameEnd = frameLength - frameCount;
+
+    if (length < toFrameEnd)
+    {
+        frameCount += length;
+    }
+    else
+    {
+        meterFrameEnded();
+        frameCount = length - toFrameEnd;
     }
 }
 
@@ -659,10 +714,7 @@ void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
 void PhaseEngine::outputPeakStage (const float* const* channelData, int channels, int n)
 {
     for (int c = 0; c < channels; ++c)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (channelData[c], n);
-        raise (meters.outPeak[c], std::max (std::abs (range.getStart()), std::abs (range.getEnd())));
-    }
+        raise (meters.outPeak[c], peakOf (channelData[c], n));
 }
 
 void PhaseEngine::meterFrameEnded()
