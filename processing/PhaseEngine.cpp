@@ -217,11 +217,15 @@ namespace
 template <typename Ramp>
 bool fillRamp (Ramp& ramp, float* dest, int n) noexcept
 {
-    const auto moving = ramp.isSmoothing();
+    // Stepped on a local copy: its value and countdown stay in registers instead of going
+    // through memory on every step. The steps themselves are the ramp's own.
+    auto local = ramp;
+    const auto moving = local.isSmoothing();
     int i = 0;
-    for (; i < n && ramp.isSmoothing(); ++i)
-        dest[i] = ramp.getNextValue();
-    std::fill (dest + i, dest + n, ramp.getTargetValue());
+    for (; i < n && local.isSmoothing(); ++i)
+        dest[i] = local.getNextValue();
+    std::fill (dest + i, dest + n, local.getTargetValue());
+    ramp = local;
     return moving;
 }
 } // namespace
@@ -345,38 +349,47 @@ bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)
     }
 
     // A new target goes to the other tap and is crossfaded in; a target that changes during a
-    // crossfade waits for it to end.
+    // crossfade waits for it to end. The tap state is stepped in locals, as the plan's byte
+    // arrays could otherwise alias it and force it through memory on every sample.
+    auto fading = crossfading;
+    auto position = crossfadePos;
+    auto heard = activeTap;
+    const auto fadeLength = (float) crossfadeLen;
+
     for (int i = 0; i < length; ++i)
     {
-        if (! crossfading && std::abs (targetDelay - taps[(size_t) activeTap].delay) > 1.0e-6)
+        if (! fading && std::abs (targetDelay - taps[(size_t) heard].delay) > 1.0e-6)
         {
-            plan.tapStarting = 1 - activeTap;
+            plan.tapStarting = 1 - heard;
             plan.tapStartAt = i;
             taps[(size_t) plan.tapStarting].delay = targetDelay;
-            crossfading = true;
-            crossfadePos = 0;
+            fading = true;
+            position = 0;
         }
 
-        plan.heardTap[i] = (std::uint8_t) activeTap;
+        plan.heardTap[i] = (std::uint8_t) heard;
 
-        if (crossfading)
+        if (fading)
         {
             plan.tapMix[i] = TapMix::crossfade;
-            plan.fade[i] = (float) crossfadePos / (float) crossfadeLen;
+            plan.fade[i] = (float) position / fadeLength;
 
-            if (++crossfadePos >= crossfadeLen)
+            if (++position >= crossfadeLen)
             {
-                crossfading = false;
-                activeTap = 1 - activeTap;
+                fading = false;
+                heard = 1 - heard;
             }
         }
         else
         {
-            plan.tapMix[i] = taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard;
+            plan.tapMix[i] = taps[(size_t) heard].delay == 0.0 ? TapMix::direct : TapMix::heard;
             plan.fade[i] = 0.0f;
         }
     }
 
+    crossfading = fading;
+    crossfadePos = position;
+    activeTap = heard;
     return false;
 }
 
@@ -391,20 +404,29 @@ bool PhaseEngine::planRotation (Plan& plan, int length)
         return true;
     }
 
-    // The corner follows the rotation and centre ramps sample by sample.
+    // The corner follows the rotation and centre ramps sample by sample: first the ramps, stepped
+    // on local copies that stay in registers, then the corners, whose tan and atan are calls
+    // that would push the ramps out to memory.
+    auto rotation = rotateDeg;
+    auto centre = centerHz;
+    const auto rotationTarget = rotation.getTargetValue();
+    float rot[Plan::length], ctr[Plan::length];
+
     for (int i = 0; i < length; ++i)
     {
-        const auto ramping = rotateDeg.isSmoothing() || centerHz.isSmoothing();
-        const auto rot = rotateDeg.getNextValue();
-        const auto ctr = centerHz.getNextValue();
-
-        plan.newCorner[i] = ramping;
-        if (ramping)
-            plan.corner[i] = cornerFor (sampleRate, rot, ctr, centreTan, quarterTan);
-
-        rotationActive = rotateDeg.getTargetValue() > 0.0f || rot > 0.0f;
-        plan.rotated[i] = rotationActive;
+        plan.newCorner[i] = rotation.isSmoothing() || centre.isSmoothing();
+        rot[i] = rotation.getNextValue();
+        ctr[i] = centre.getNextValue();
+        plan.rotated[i] = rotationTarget > 0.0f || rot[i] > 0.0f;
     }
+
+    rotateDeg = rotation;
+    centerHz = centre;
+    rotationActive = plan.rotated[length - 1];
+
+    for (int i = 0; i < length; ++i)
+        if (plan.newCorner[i])
+            plan.corner[i] = cornerFor (sampleRate, rot[i], ctr[i], centreTan, quarterTan);
 
     return false;
 }
@@ -422,29 +444,37 @@ void PhaseEngine::planListen (Plan& plan, int length, int requestedMode)
         return;
     }
 
-    // The engaged mode fades out completely before another one may fade in.
-    plan.anyListen = false;
+    // The engaged mode fades out completely before another one may fade in. Stepped on local
+    // copies, which stay in registers.
+    auto mix = listenMix;
+    auto engaged = listenEngaged;
+    auto any = false;
+
     for (int i = 0; i < length; ++i)
     {
-        if (listenEngaged != requestedMode)
+        if (engaged != requestedMode)
         {
-            if (listenMix.getTargetValue() != 0.0f)
-                listenMix.setTargetValue (0.0f);
+            if (mix.getTargetValue() != 0.0f)
+                mix.setTargetValue (0.0f);
 
-            if (listenMix.getCurrentValue() <= 0.0f)
+            if (mix.getCurrentValue() <= 0.0f)
             {
-                listenEngaged = requestedMode;
-                listenMix.setCurrentAndTargetValue (0.0f);
+                engaged = requestedMode;
+                mix.setCurrentAndTargetValue (0.0f);
             }
         }
 
-        if (listenEngaged != (int) ListenMode::off)
-            listenMix.setTargetValue (listenEngaged == requestedMode ? 1.0f : 0.0f);
+        if (engaged != (int) ListenMode::off)
+            mix.setTargetValue (engaged == requestedMode ? 1.0f : 0.0f);
 
-        plan.listen[i] = listenMix.getNextValue();
-        plan.nullTest[i] = listenEngaged == (int) ListenMode::nullTest;
-        plan.anyListen = plan.anyListen || plan.listen[i] > 0.0f;
+        plan.listen[i] = mix.getNextValue();
+        plan.nullTest[i] = engaged == (int) ListenMode::nullTest;
+        any = any || plan.listen[i] > 0.0f;
     }
+
+    listenMix = mix;
+    listenEngaged = engaged;
+    plan.anyListen = any;
 }
 
 float PhaseEngine::delayTap (Tap& heard, Tap& other, TapMix mix, float fade, int channel, float x) noexcept
@@ -691,9 +721,11 @@ void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
         return;
     }
 
+    auto weight = wet; // a local copy stays in registers
+
     for (int i = 0; i < n; ++i)
     {
-        const auto w = wet.getNextValue();
+        const auto w = weight.getNextValue();
 
         for (int c = 0; c < channels; ++c)
         {
@@ -709,6 +741,8 @@ void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
                 out = input + (cleaned (processed) - input) * w;
         }
     }
+
+    wet = weight;
 }
 
 void PhaseEngine::outputPeakStage (const float* const* channelData, int channels, int n)
