@@ -721,24 +721,30 @@ void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
         return;
     }
 
-    auto weight = wet; // a local copy stays in registers
+    // The weights first, stepped on a local copy that stays in registers, then one pass per
+    // channel, which vectorises.
+    auto weight = wet;
+    float weights[Plan::length];
 
-    for (int i = 0; i < n; ++i)
+    for (int from = 0; from < n; from += Plan::length)
     {
-        const auto w = weight.getNextValue();
+        const auto length = std::min (Plan::length, n - from);
+
+        for (int i = 0; i < length; ++i)
+            weights[i] = weight.getNextValue();
 
         for (int c = 0; c < channels; ++c)
         {
-            auto& out = channelData[c][i];
-            const auto processed = out;
-            const auto input = dry.getSample (c, i);
+            auto* out = channelData[c] + from;
+            const auto* input = dry.getReadPointer (c, from);
 
-            if (w >= 1.0f)
-                out = cleaned (processed);
-            else if (w <= 0.0f)
-                out = input;
-            else
-                out = input + (cleaned (processed) - input) * w;
+            for (int i = 0; i < length; ++i)
+            {
+                const auto w = weights[i];
+                out[i] = w >= 1.0f   ? cleaned (out[i])
+                         : w <= 0.0f ? input[i]
+                                     : input[i] + (cleaned (out[i]) - input[i]) * w;
+            }
         }
     }
 
