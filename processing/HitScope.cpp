@@ -61,29 +61,57 @@ void HitScope::reset()
 
 void HitScope::push (float inMono, float outMono, float refMono)
 {
+    push (&inMono, &outMono, &refMono, 1);
+}
+
+void HitScope::push (const float* inMono, const float* outMono, const float* refMono, int n)
+{
     if (outRing.empty())
         return;
 
-    outRing[(size_t) writeIndex] = outMono;
-    refRing[(size_t) writeIndex] = refMono;
-    writeIndex = (writeIndex + 1) & mask;
+    // The trigger only hears the input, so the rings are filled in runs; a capture sees them
+    // filled up to its own sample and not beyond, as the ring may hold little more than a window.
+    int written = 0;
 
-    const auto fast = fastEnv.processSample (0, inMono);
-    const auto slow = slowEnv.processSample (0, inMono);
-
-    if (countdown > 0)
+    for (int i = 0; i < n; ++i)
     {
-        if (--countdown == 0)
-            capture();
-    }
-    else if (sinceTrigger >= holdoff && fast > triggerLevel && fast > triggerRatio * slow)
-    {
-        countdown = postSamples;
-        sinceTrigger = 0;
+        const auto fast = fastEnv.processSample (0, inMono[i]);
+        const auto slow = slowEnv.processSample (0, inMono[i]);
+
+        if (countdown > 0)
+        {
+            if (--countdown == 0)
+            {
+                writeRings (outMono + written, refMono + written, i + 1 - written);
+                written = i + 1;
+                capture();
+            }
+        }
+        else if (sinceTrigger >= holdoff && fast > triggerLevel && fast > triggerRatio * slow)
+        {
+            countdown = postSamples;
+            sinceTrigger = 0;
+        }
+
+        if (sinceTrigger < holdoff)
+            ++sinceTrigger;
     }
 
-    if (sinceTrigger < holdoff)
-        ++sinceTrigger;
+    writeRings (outMono + written, refMono + written, n - written);
+}
+
+void HitScope::writeRings (const float* outMono, const float* refMono, int n) noexcept
+{
+    while (n > 0)
+    {
+        const auto run = std::min (n, mask + 1 - writeIndex);
+        std::copy (outMono, outMono + run, outRing.begin() + writeIndex);
+        std::copy (refMono, refMono + run, refRing.begin() + writeIndex);
+        writeIndex = (writeIndex + run) & mask;
+        outMono += run;
+        refMono += run;
+        n -= run;
+    }
 }
 
 void HitScope::capture()

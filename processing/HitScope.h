@@ -38,6 +38,9 @@ public:
     /** Feeds one sample: the unprocessed track (trigger), the processed track and the reference. */
     void push (float inMono, float outMono, float refMono);
 
+    /** Feeds n samples at once; captures and their timing are exactly those of n single pushes. */
+    void push (const float* inMono, const float* outMono, const float* refMono, int n);
+
     /** Copies the last capture when it is complete and newer than lastAccepted, then remembers its number.
         Returns false, leaving destination alone, when there is nothing new or a capture was being written.
     */
@@ -68,6 +71,7 @@ private:
     };
 
     void capture();
+    void writeRings (const float* outMono, const float* refMono, int n) noexcept;
 
     double sampleRate = 48000.0;
     int preSamples = 0;

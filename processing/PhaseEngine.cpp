@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -25,9 +26,38 @@ float finiteOr (float value, float fallback) noexcept
     return std::isfinite (value) ? value : fallback;
 }
 
+/** Non-finite samples become 0; written as a comparison, which loops vectorise, where std::isfinite is a call. */
 float cleaned (float x) noexcept
 {
-    return std::isfinite (x) ? x : 0.0f;
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
+}
+
+float bounded (float x) noexcept
+{
+    return juce::jlimit (-largestChainInput, largestChainInput, x);
+}
+
+/** The largest magnitude of n samples, none of them NaN. */
+float peakOf (const float* x, int n) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (x, n);
+    return std::max (std::abs (range.getStart()), std::abs (range.getEnd()));
+}
+
+void monoOf (const float* const* channelData, int channels, int from, int length, float* mono) noexcept
+{
+    const auto* a = channelData[0] + from;
+
+    if (channels >= 2)
+    {
+        const auto* b = channelData[1] + from;
+        for (int i = 0; i < length; ++i)
+            mono[i] = (a[i] + b[i]) / 2.0f;
+    }
+    else
+    {
+        std::copy (a, a + length, mono);
+    }
 }
 
 void raise (std::atomic<float>& stored, float value) noexcept
@@ -187,11 +217,15 @@ namespace
 template <typename Ramp>
 bool fillRamp (Ramp& ramp, float* dest, int n) noexcept
 {
-    const auto moving = ramp.isSmoothing();
+    // Stepped on a local copy: its value and countdown stay in registers instead of going
+    // through memory on every step. The steps themselves are the ramp's own.
+    auto local = ramp;
+    const auto moving = local.isSmoothing();
     int i = 0;
-    for (; i < n && ramp.isSmoothing(); ++i)
-        dest[i] = ramp.getNextValue();
-    std::fill (dest + i, dest + n, ramp.getTargetValue());
+    for (; i < n && local.isSmoothing(); ++i)
+        dest[i] = local.getNextValue();
+    std::fill (dest + i, dest + n, local.getTargetValue());
+    ramp = local;
     return moving;
 }
 } // namespace
@@ -277,13 +311,8 @@ void PhaseEngine::inputStage (float* const* channelData, int channels, int n)
     for (int c = 0; c < channels; ++c)
     {
         auto* x = channelData[c];
-        float peak = 0.0f;
-
-        for (int i = 0; i < n; ++i)
-        {
-            x[i] = cleaned (x[i]);
-            peak = std::max (peak, std::abs (x[i]));
-        }
+        std::transform (x, x + n, x, cleaned);
+        const auto peak = peakOf (x, n);
 
         juce::FloatVectorOperations::copy (dry.getWritePointer (c), x, n);
         raise (meters.inPeak[c], peak);
@@ -320,38 +349,47 @@ bool PhaseEngine::planTaps (Plan& plan, int length, double targetDelay)
     }
 
     // A new target goes to the other tap and is crossfaded in; a target that changes during a
-    // crossfade waits for it to end.
+    // crossfade waits for it to end. The tap state is stepped in locals, as the plan's byte
+    // arrays could otherwise alias it and force it through memory on every sample.
+    auto fading = crossfading;
+    auto position = crossfadePos;
+    auto heard = activeTap;
+    const auto fadeLength = (float) crossfadeLen;
+
     for (int i = 0; i < length; ++i)
     {
-        if (! crossfading && std::abs (targetDelay - taps[(size_t) activeTap].delay) > 1.0e-6)
+        if (! fading && std::abs (targetDelay - taps[(size_t) heard].delay) > 1.0e-6)
         {
-            plan.tapStarting = 1 - activeTap;
+            plan.tapStarting = 1 - heard;
             plan.tapStartAt = i;
             taps[(size_t) plan.tapStarting].delay = targetDelay;
-            crossfading = true;
-            crossfadePos = 0;
+            fading = true;
+            position = 0;
         }
 
-        plan.heardTap[i] = (std::uint8_t) activeTap;
+        plan.heardTap[i] = (std::uint8_t) heard;
 
-        if (crossfading)
+        if (fading)
         {
             plan.tapMix[i] = TapMix::crossfade;
-            plan.fade[i] = (float) crossfadePos / (float) crossfadeLen;
+            plan.fade[i] = (float) position / fadeLength;
 
-            if (++crossfadePos >= crossfadeLen)
+            if (++position >= crossfadeLen)
             {
-                crossfading = false;
-                activeTap = 1 - activeTap;
+                fading = false;
+                heard = 1 - heard;
             }
         }
         else
         {
-            plan.tapMix[i] = taps[(size_t) activeTap].delay == 0.0 ? TapMix::direct : TapMix::heard;
+            plan.tapMix[i] = taps[(size_t) heard].delay == 0.0 ? TapMix::direct : TapMix::heard;
             plan.fade[i] = 0.0f;
         }
     }
 
+    crossfading = fading;
+    crossfadePos = position;
+    activeTap = heard;
     return false;
 }
 
@@ -366,20 +404,29 @@ bool PhaseEngine::planRotation (Plan& plan, int length)
         return true;
     }
 
-    // The corner follows the rotation and centre ramps sample by sample.
+    // The corner follows the rotation and centre ramps sample by sample: first the ramps, stepped
+    // on local copies that stay in registers, then the corners, whose tan and atan are calls
+    // that would push the ramps out to memory.
+    auto rotation = rotateDeg;
+    auto centre = centerHz;
+    const auto rotationTarget = rotation.getTargetValue();
+    float rot[Plan::length], ctr[Plan::length];
+
     for (int i = 0; i < length; ++i)
     {
-        const auto ramping = rotateDeg.isSmoothing() || centerHz.isSmoothing();
-        const auto rot = rotateDeg.getNextValue();
-        const auto ctr = centerHz.getNextValue();
-
-        plan.newCorner[i] = ramping;
-        if (ramping)
-            plan.corner[i] = cornerFor (sampleRate, rot, ctr, centreTan, quarterTan);
-
-        rotationActive = rotateDeg.getTargetValue() > 0.0f || rot > 0.0f;
-        plan.rotated[i] = rotationActive;
+        plan.newCorner[i] = rotation.isSmoothing() || centre.isSmoothing();
+        rot[i] = rotation.getNextValue();
+        ctr[i] = centre.getNextValue();
+        plan.rotated[i] = rotationTarget > 0.0f || rot[i] > 0.0f;
     }
+
+    rotateDeg = rotation;
+    centerHz = centre;
+    rotationActive = plan.rotated[length - 1];
+
+    for (int i = 0; i < length; ++i)
+        if (plan.newCorner[i])
+            plan.corner[i] = cornerFor (sampleRate, rot[i], ctr[i], centreTan, quarterTan);
 
     return false;
 }
@@ -397,29 +444,37 @@ void PhaseEngine::planListen (Plan& plan, int length, int requestedMode)
         return;
     }
 
-    // The engaged mode fades out completely before another one may fade in.
-    plan.anyListen = false;
+    // The engaged mode fades out completely before another one may fade in. Stepped on local
+    // copies, which stay in registers.
+    auto mix = listenMix;
+    auto engaged = listenEngaged;
+    auto any = false;
+
     for (int i = 0; i < length; ++i)
     {
-        if (listenEngaged != requestedMode)
+        if (engaged != requestedMode)
         {
-            if (listenMix.getTargetValue() != 0.0f)
-                listenMix.setTargetValue (0.0f);
+            if (mix.getTargetValue() != 0.0f)
+                mix.setTargetValue (0.0f);
 
-            if (listenMix.getCurrentValue() <= 0.0f)
+            if (mix.getCurrentValue() <= 0.0f)
             {
-                listenEngaged = requestedMode;
-                listenMix.setCurrentAndTargetValue (0.0f);
+                engaged = requestedMode;
+                mix.setCurrentAndTargetValue (0.0f);
             }
         }
 
-        if (listenEngaged != (int) ListenMode::off)
-            listenMix.setTargetValue (listenEngaged == requestedMode ? 1.0f : 0.0f);
+        if (engaged != (int) ListenMode::off)
+            mix.setTargetValue (engaged == requestedMode ? 1.0f : 0.0f);
 
-        plan.listen[i] = listenMix.getNextValue();
-        plan.nullTest[i] = listenEngaged == (int) ListenMode::nullTest;
-        plan.anyListen = plan.anyListen || plan.listen[i] > 0.0f;
+        plan.listen[i] = mix.getNextValue();
+        plan.nullTest[i] = engaged == (int) ListenMode::nullTest;
+        any = any || plan.listen[i] > 0.0f;
     }
+
+    listenMix = mix;
+    listenEngaged = engaged;
+    plan.anyListen = any;
 }
 
 float PhaseEngine::delayTap (Tap& heard, Tap& other, TapMix mix, float fade, int channel, float x) noexcept
@@ -517,65 +572,95 @@ void PhaseEngine::measureStage (Plan& plan,
     // Without a reference and a blend to feed, only the frame clock moves; a frame closes empty.
     if (! ref.isUsed() && ! plan.anyListen)
     {
-        const auto toFrameEnd = frameLength - frameCount;
-
-        if (length < toFrameEnd)
-        {
-            frameCount += length;
-        }
-        else
-        {
-            meterFrameEnded();
-            frameCount = length - toFrameEnd;
-        }
-
+        advanceFrameClock (length);
         return;
     }
 
-    const auto silenceCap = 4 * silenceSamples (sampleRate);
+    // Each pass below does one thing over the stretch, so the ones without a running sum vectorise.
+    monoOf (channelData, channels, from, length, plan.outMono);
+
+    if (! ref.isUsed())
+    {
+        std::fill (plan.refMono, plan.refMono + length, 0.0f);
+        advanceFrameClock (length);
+        return;
+    }
+
+    float loudness[Plan::length];
+    const auto* refLeft = ref.left + from;
+    const auto* refRight = ref.right + from;
 
     for (int i = 0; i < length; ++i)
     {
-        const auto at = from + i;
-        const auto outMono = channels >= 2 ? (channelData[0][at] + channelData[1][at]) / 2.0f : channelData[0][at];
-        auto refMono = 0.0f;
+        const auto left = cleaned (refLeft[i]);
+        const auto right = cleaned (refRight[i]);
+        // Bounded like the track, so a finite sample near the float limit cannot make the sum
+        // infinite and the correlation NaN.
+        plan.refMono[i] = (bounded (left) + bounded (right)) / 2.0f;
+        loudness[i] = std::max (std::abs (left), std::abs (right));
+    }
 
-        if (ref.isUsed())
+    auto lastLoud = length - 1;
+    while (lastLoud >= 0 && ! (loudness[lastLoud] > silenceThreshold))
+        --lastLoud;
+
+    const auto silenceCap = 4 * silenceSamples (sampleRate);
+    if (lastLoud >= 0)
+        samplesSinceReference = std::min ((std::int64_t) (length - 1 - lastLoud), silenceCap);
+    else if (samplesSinceReference < silenceCap)
+        samplesSinceReference = std::min (samplesSinceReference + length, silenceCap);
+
+    chunkRefPeak = std::max (chunkRefPeak, *std::max_element (loudness, loudness + length));
+
+    // The correlation sums run in sample order, frame by frame, as the frames close.
+    for (int i = 0; i < length;)
+    {
+        const auto end = std::min (length, i + frameLength - frameCount);
+
+        for (int k = i; k < end; ++k)
         {
-            const auto left = cleaned (ref.left[at]);
-            const auto right = cleaned (ref.right[at]);
-            // Bounded like the track, so a finite sample near the float limit cannot make the sum
-            // infinite and the correlation NaN.
-            refMono = (juce::jlimit (-largestChainInput, largestChainInput, left)
-                          + juce::jlimit (-largestChainInput, largestChainInput, right))
-                      / 2.0f;
-
-            const auto p = std::max (std::abs (left), std::abs (right));
-            chunkRefPeak = std::max (chunkRefPeak, p);
-
-            if (p > silenceThreshold)
-                samplesSinceReference = 0;
-            else if (samplesSinceReference < silenceCap)
-                ++samplesSinceReference;
-
-            accCross += (double) outMono * (double) refMono;
-            accOut += (double) outMono * (double) outMono;
-            accRef += (double) refMono * (double) refMono;
-            frameHasData = true;
-
-            // The trigger listens to the track as it entered the chain.
-            const auto in0 = juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (0, at));
-            const auto inMono = channels >= 2
-                                    ? (in0 + juce::jlimit (-largestChainInput, largestChainInput, dry.getSample (1, at))) / 2.0f
-                                    : in0;
-            hitScope.push (inMono, outMono, refMono);
+            const auto o = (double) plan.outMono[k];
+            const auto r = (double) plan.refMono[k];
+            accCross += o * r;
+            accOut += o * o;
+            accRef += r * r;
         }
 
-        if (++frameCount >= frameLength)
-            meterFrameEnded();
+        frameHasData = true;
+        frameCount += end - i;
+        i = end;
 
-        plan.outMono[i] = outMono;
-        plan.refMono[i] = refMono;
+        if (frameCount >= frameLength)
+            meterFrameEnded();
+    }
+
+    // The trigger listens to the track as it entered the chain.
+    float inMono[Plan::length];
+    const auto* in0 = dry.getReadPointer (0, from);
+    const auto* in1 = dry.getReadPointer (channels >= 2 ? 1 : 0, from);
+
+    if (channels >= 2)
+        for (int i = 0; i < length; ++i)
+            inMono[i] = (bounded (in0[i]) + bounded (in1[i])) / 2.0f;
+    else
+        for (int i = 0; i < length; ++i)
+            inMono[i] = bounded (in0[i]);
+
+    hitScope.push (inMono, plan.outMono, plan.refMono, length);
+}
+
+void PhaseEngine::advanceFrameClock (int length)
+{
+    const auto toFrameEnd = frameLength - frameCount;
+
+    if (length < toFrameEnd)
+    {
+        frameCount += length;
+    }
+    else
+    {
+        meterFrameEnded();
+        frameCount = length - toFrameEnd;
     }
 }
 
@@ -636,33 +721,40 @@ void PhaseEngine::bypassStage (float* const* channelData, int channels, int n)
         return;
     }
 
-    for (int i = 0; i < n; ++i)
+    // The weights first, stepped on a local copy that stays in registers, then one pass per
+    // channel, which vectorises.
+    auto weight = wet;
+    float weights[Plan::length];
+
+    for (int from = 0; from < n; from += Plan::length)
     {
-        const auto w = wet.getNextValue();
+        const auto length = std::min (Plan::length, n - from);
+
+        for (int i = 0; i < length; ++i)
+            weights[i] = weight.getNextValue();
 
         for (int c = 0; c < channels; ++c)
         {
-            auto& out = channelData[c][i];
-            const auto processed = out;
-            const auto input = dry.getSample (c, i);
+            auto* out = channelData[c] + from;
+            const auto* input = dry.getReadPointer (c, from);
 
-            if (w >= 1.0f)
-                out = cleaned (processed);
-            else if (w <= 0.0f)
-                out = input;
-            else
-                out = input + (cleaned (processed) - input) * w;
+            for (int i = 0; i < length; ++i)
+            {
+                const auto w = weights[i];
+                out[i] = w >= 1.0f   ? cleaned (out[i])
+                         : w <= 0.0f ? input[i]
+                                     : input[i] + (cleaned (out[i]) - input[i]) * w;
+            }
         }
     }
+
+    wet = weight;
 }
 
 void PhaseEngine::outputPeakStage (const float* const* channelData, int channels, int n)
 {
     for (int c = 0; c < channels; ++c)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (channelData[c], n);
-        raise (meters.outPeak[c], std::max (std::abs (range.getStart()), std::abs (range.getEnd())));
-    }
+        raise (meters.outPeak[c], peakOf (channelData[c], n));
 }
 
 void PhaseEngine::meterFrameEnded()

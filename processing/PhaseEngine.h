@@ -145,6 +145,7 @@ private:
     void bypassStage (float* const* channelData, int channels, int n);
     void outputPeakStage (const float* const* channelData, int channels, int n);
 
+    void advanceFrameClock (int length);
     void meterFrameEnded();
 
     double sampleRate = 48000.0;

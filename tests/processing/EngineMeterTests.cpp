@@ -124,7 +124,8 @@ TEST_F (MeteredEngine, TheWindowHoldsRingLengthFrames)
 
 TEST_F (MeteredEngine, SidechainStateFollowsFourSecondsOfSilence)
 {
-    for (const auto fs : { 44100.0, 48000.0 })
+    // The sound comes last in its block, or with quiet samples after it in the same block.
+    for (const auto& [fs, quietAfter] : { std::pair { 44100.0, 0 }, { 48000.0, 0 }, { 48000.0, 37 }, { 44100.0, 300 } })
     {
         const auto silence = (int) std::floor (4.0 * fs);
         prepare (fs, 1000 + silence + 10);
@@ -133,13 +134,13 @@ TEST_F (MeteredEngine, SidechainStateFollowsFourSecondsOfSilence)
         EXPECT_EQ (stateOf (engine), (int) State::silent) << "silent until the first sound after a reset";
 
         reference.setSample (1, 1000, 4.0e-4f); // only the right side sounds, just above the threshold
-        process ({}, 100, 1001);
+        process ({}, 100, 1001 + quietAfter);
         EXPECT_EQ (stateOf (engine), (int) State::active);
 
-        process ({}, 1001, 1001 + silence - 1);
-        EXPECT_EQ (stateOf (engine), (int) State::active) << "one sample short of " << silence;
+        process ({}, 1001 + quietAfter, 1001 + silence - 1);
+        EXPECT_EQ (stateOf (engine), (int) State::active) << "one sample short of " << silence << ", " << quietAfter;
         process ({}, 1001 + silence - 1, 1001 + silence);
-        EXPECT_EQ (stateOf (engine), (int) State::silent) << fs;
+        EXPECT_EQ (stateOf (engine), (int) State::silent) << fs << ", " << quietAfter;
 
         // The threshold itself is not sound.
         reference.setSample (0, 1001 + silence, 3.16e-4f);

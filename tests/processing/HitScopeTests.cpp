@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace enginetest;
@@ -152,6 +153,65 @@ TEST (HitScopeCapture, ShortWindowsShareSamplesBetweenColumns)
     ASSERT_TRUE (scope.readTrace (trace, last));
     for (int j = 0; j < HitScope::numColumns; ++j)
         ASSERT_EQ (trace.minOut[j], (float) ((std::int64_t) n * j / HitScope::numColumns)) << j;
+}
+
+TEST (HitScopeCapture, StretchesCaptureExactlyAsSinglePushes)
+{
+    // Clicks at uneven distances, and out/reference values that mark every sample, fed once
+    // sample by sample and once in stretches. Stretches longer than the ring and captures in
+    // the middle of a stretch show whether a capture sees the rings exactly as it would
+    // sample by sample.
+    const struct
+    {
+        double fs;
+        int stretch;
+    } cases[] = {
+        { 1000.0, 1 }, // a 64-sample ring, shorter than some stretches
+        { 1000.0, 5 },
+        { 1000.0, 40 },
+        { 1000.0, 128 },
+        { 2000.0, 97 },
+        { 48000.0, 128 },
+        { 48000.0, 3000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        HitScope single, stretched;
+        single.prepare (c.fs);
+        stretched.prepare (c.fs);
+
+        const auto length = (int) (60 * single.getHoldoff()) + 4 * single.getRingSize();
+        std::vector<float> in ((size_t) length), out ((size_t) length), ref ((size_t) length);
+        juce::Random random (7);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            in[i] = random.nextInt ((int) single.getHoldoff() / 2 + 2) == 0 ? 0.5f : 0.0f;
+            out[i] = (float) i * 0.001f;
+            ref[i] = -(float) i;
+        }
+
+        int lastSingle = 0, lastStretched = 0;
+        for (int from = 0; from < length; from += c.stretch)
+        {
+            const auto n = std::min (c.stretch, length - from);
+            for (int i = from; i < from + n; ++i)
+                single.push (in[(size_t) i], out[(size_t) i], ref[(size_t) i]);
+            stretched.push (in.data() + from, out.data() + from, ref.data() + from, n);
+
+            ASSERT_EQ (stretched.getSequence(), single.getSequence()) << c.fs << " / " << c.stretch << " at " << from;
+
+            HitScope::Trace expected, actual;
+            const auto tookSingle = single.readTrace (expected, lastSingle);
+            ASSERT_EQ (stretched.readTrace (actual, lastStretched), tookSingle) << c.fs << " / " << c.stretch;
+            if (tookSingle)
+            {
+                ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (expected)), 0) << c.fs << " / " << c.stretch << " at " << from;
+            }
+        }
+
+        EXPECT_GT (single.getSequence(), 20) << c.fs << ": the script should capture often";
+    }
 }
 
 TEST_F (ScopedEngine, ACaptureIsPublishedPostSamplesAfterTheClick)
