@@ -1,3 +1,4 @@
+#include "DesktopWindows.h"
 #include "EditorFixture.h"
 #include "support/FakePrograms.h"
 #include "MenuRecords.h"
@@ -238,25 +239,6 @@ TEST_F (EditorMenuTest, TheNoticesItemOpensTheOverlay)
     for (auto* child : e.getChildren())
         overlayShown |= child->isVisible() && dynamic_cast<kestnotices::Overlay*> (child) != nullptr;
     EXPECT_TRUE (overlayShown);
-}
-} // namespace
-
-namespace
-{
-/** The desktop windows that appeared since `before` (menus open as windows of their own). */
-std::vector<juce::Component*> newDesktopWindows (const std::vector<juce::Component*>& before)
-{
-    std::vector<juce::Component*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); std::find (before.begin(), before.end(), c) == before.end())
-            found.push_back (c);
-    return found;
-}
-
-std::vector<juce::Component*> desktopWindows()
-{
-    return newDesktopWindows ({});
 }
 
 TEST_F (EditorMenuTest, MenusOpenWhenTheWindowClosesGoQuietly)

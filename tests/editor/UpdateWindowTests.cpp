@@ -1,3 +1,4 @@
+#include "DesktopWindows.h"
 #include "EditorFixture.h"
 #include "MenuIds.h"
 #include "Screenshots.h"
@@ -108,17 +109,6 @@ TEST_F (UpdateCardOverWindow, TheCardDrawsWithTheWindowsLook)
 //==============================================================================
 const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
 
-/** The desktop windows that appeared since `before` (menus open as windows of their own). */
-std::vector<juce::Component*> newDesktopWindows (const std::vector<juce::Component*>& before)
-{
-    std::vector<juce::Component*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); std::find (before.begin(), before.end(), c) == before.end())
-            found.push_back (c);
-    return found;
-}
-
 /** The menu entry below `root` that offers itself to assistive technology under `text`. */
 juce::Component* menuEntryNamed (juce::Component& root, const juce::String& text)
 {
@@ -178,7 +168,7 @@ protected:
         reader on the user's behalf) does; false when no such entry showed. */
     bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
     {
-        const auto before = newDesktopWindows ({});
+        const auto before = desktopWindows();
         e.keyNamed ("Menu")->triggerClick();
 
         juce::Component* menu = nullptr;
