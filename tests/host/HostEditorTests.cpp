@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "ScreenGrab.h"
+#include "WindowGrab.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +20,6 @@ void rememberScale (const TemporaryHome& home, const juce::String& scale)
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** The screen under the window, or an invalid image when the screen does not hold it. */
-juce::Image grab (juce::Component& window)
-{
-    const auto area = window.getScreenBounds();
-    std::vector<std::uint32_t> pixels;
-    if (! grabScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
-        return {};
-
-    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    {
-        juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-                data.setPixelColour (x, y, juce::Colour (pixels[(size_t) (y * area.getWidth() + x)]));
-    }
-    return image;
 }
 
 /** Writes an image to the build folder's screenshots. */
@@ -104,7 +86,7 @@ TEST_P (HostedEditor, TheBundleShowsItsOwnWindow)
         do
         {
             pump (100);
-            image = grab (*editor);
+            image = grabWindow (*editor);
         } while (image.isValid() && distinctColours (image) <= 50 && juce::Time::getMillisecondCounter() < end);
 
         ASSERT_TRUE (image.isValid()) << "the screen must hold the whole window (scripts/test.sh starts a large enough one)";

@@ -1,5 +1,5 @@
 #include "HostedPlugin.h"
-#include "ScreenGrab.h"
+#include "WindowGrab.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +9,6 @@
 
 namespace
 {
-/** The screen under a window at scale 1, as an image whose pixels are canvas coordinates. */
-juce::Image grab (juce::Component& window)
-{
-    const auto area = window.getScreenBounds();
-    std::vector<std::uint32_t> pixels;
-    if (! grabScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight(), pixels))
-        return {};
-
-    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-            data.setPixelColour (x, y, juce::Colour (pixels[(size_t) (y * area.getWidth() + x)]));
-    return image;
-}
-
 /** The card's accent: the track's trace and a positive correlation's bar. */
 bool accentLike (juce::Colour c)
 {
@@ -104,7 +88,8 @@ TEST (HostedMeterCard, ClicksOnTheSidechainShowACaptureAndACorrelation)
 
             if (n % (48000 / 2) < 2048)
             {
-                shot = grab (*editor);
+                // At scale 1 the grab's pixels are canvas coordinates.
+                shot = grabWindow (*editor);
                 ASSERT_TRUE (shot.isValid()) << "needs a display that holds the whole window";
                 capture = traceInk (shot) > 20;
                 correlation = correlationBar (shot);
