@@ -26,6 +26,23 @@ float envelope (float r)
     return smoothStep (84.0f, 112.0f, r) * std::exp (-(r - 112.0f) / 150.0f);
 }
 
+// The motion block, which both light maps cover: the window screens them over the water there.
+constexpr float blockLeft = 288.0f, blockTop = 156.0f, blockRight = 676.0f, blockBottom = 304.0f;
+
+// How far in from the block's border the light stays black, and where it reaches full strength.
+constexpr float darkMargin = 6.0f;
+constexpr float fadeAcross = 40.0f, fadeDown = 36.0f;
+
+// The light dies away smoothly towards the block's border and is black on it, so the lit block
+// blends into the water instead of showing a bright rectangle. A product of two smooth steps keeps
+// the corners round and the fade free of kinks.
+float blockFade (float x, float y)
+{
+    const auto across = juce::jmin (x - blockLeft, blockRight - x);
+    const auto down = juce::jmin (y - blockTop, blockBottom - y);
+    return smoothStep (darkMargin, fadeAcross, across) * smoothStep (darkMargin, fadeDown, down);
+}
+
 juce::Colour add (juce::Colour a, juce::Colour b, float amount)
 {
     const auto channel = [amount] (juce::uint8 x, juce::uint8 y)
@@ -104,7 +121,7 @@ juce::Colour WaterScene::ringsLight (float x, float y) const
 {
     // Troughs map to pure black, so the screen leaves the background untouched there.
     const auto lit = juce::jmax (0.0f, crest (x, y) - 0.04f) / 0.96f;
-    return add (juce::Colours::black, light, std::sqrt (lit));
+    return add (juce::Colours::black, light, std::sqrt (lit) * blockFade (x, y));
 }
 
 juce::Colour WaterScene::lineLight (float x, float y) const
@@ -115,5 +132,5 @@ juce::Colour WaterScene::lineLight (float x, float y) const
     const auto ends = smoothStep (158.0f, 184.0f, y) * smoothStep (302.0f, 272.0f, y);
     const auto flicker = 0.9f + 0.1f * std::sin (y * 0.07f + ambient (x, y).height * 0.5f);
     const auto lit = juce::jmax (0.0f, (core + glow) * ends * flicker - 0.02f);
-    return add (juce::Colours::black, light, juce::jmin (1.0f, lit));
+    return add (juce::Colours::black, light, juce::jmin (1.0f, lit) * blockFade (x, y));
 }

@@ -13,10 +13,12 @@ public:
     /** The background's colour at a canvas point. */
     juce::Colour water (float x, float y) const;
 
-    /** The rings light map at a canvas point: the background's ripple crests, lit, on black. */
+    /** The rings light map at a canvas point: the background's ripple crests, lit, on black, fading
+        to black towards the motion block's border. */
     juce::Colour ringsLight (float x, float y) const;
 
-    /** The line light map at a canvas point: a column of light midway between the ripple centres. */
+    /** The line light map at a canvas point: a column of light midway between the ripple centres,
+        fading out the same way towards the block's top and bottom. */
     juce::Colour lineLight (float x, float y) const;
 
 private:

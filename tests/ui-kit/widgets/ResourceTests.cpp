@@ -125,6 +125,50 @@ TEST (Resources, LightMapsAreBlackAwayFromTheLight)
     EXPECT_GT (lit.getBrightness(), 0.5f);
 }
 
+// The window screens the light maps over the water with only a two-unit feather at the block's edges:
+// light that reaches a map's border shows as a hard-edged rectangle. Each map must be dark in a band
+// along its border and still dim a little further in, so the light fades out well inside the edge.
+TEST (Resources, LightMapsFadeToBlackTowardsTheirBorders)
+{
+    struct Case
+    {
+        const char* file;
+        int scale;
+    };
+
+    // Design units from the border: every pixel of the outer band stays black to within the
+    // encoder's noise, and the next band holds no more than a faint glow.
+    constexpr int darkBand = 4, dimBand = 10;
+    constexpr float darkLevel = 4.0f / 255.0f, dimLevel = 0.1f;
+
+    for (auto c : { Case { "line@1x.jpg", 1 }, Case { "line@2x.jpg", 2 }, Case { "rings@1x.jpg", 1 }, Case { "rings@2x.jpg", 2 } })
+    {
+        const auto map = decode (c.file);
+        ASSERT_TRUE (map.isValid()) << c.file;
+
+        float brightestDark = 0.0f, brightestDim = 0.0f, brightest = 0.0f;
+
+        for (int y = 0; y < map.getHeight(); ++y)
+        {
+            for (int x = 0; x < map.getWidth(); ++x)
+            {
+                const auto fromBorder = juce::jmin (juce::jmin (x, map.getWidth() - 1 - x), juce::jmin (y, map.getHeight() - 1 - y)) / c.scale;
+                const auto brightness = map.getPixelAt (x, y).getBrightness();
+                brightest = juce::jmax (brightest, brightness);
+
+                if (fromBorder < darkBand)
+                    brightestDark = juce::jmax (brightestDark, brightness);
+                else if (fromBorder < dimBand)
+                    brightestDim = juce::jmax (brightestDim, brightness);
+            }
+        }
+
+        EXPECT_LE (brightestDark, darkLevel) << c.file;
+        EXPECT_LE (brightestDim, dimLevel) << c.file;
+        EXPECT_GT (brightest, 0.5f) << c.file << " still holds its light";
+    }
+}
+
 TEST (Resources, BothTypefacesLoad)
 {
     const auto fonts = tindra::embeddedFonts();
@@ -149,9 +193,9 @@ TEST (Resources, RingsLightLiesOnTheBackgroundsCrests)
         double litSum = 0, darkSum = 0;
         int lit = 0, dark = 0;
 
-        for (int y = 0; y < rings.getHeight(); y += 2)
+        for (int y = 0; y < rings.getHeight(); ++y)
         {
-            for (int x = 0; x < rings.getWidth(); x += 2)
+            for (int x = 0; x < rings.getWidth(); ++x)
             {
                 const auto light = rings.getPixelAt (x, y).getBrightness();
                 const auto ground = water.getPixelAt (288 * k + x, (156 - 40) * k + y).getBrightness();
