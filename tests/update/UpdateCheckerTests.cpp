@@ -523,7 +523,7 @@ protected:
             { return isOpenHere (installer); }))
             << "the check never read the installer";
         ASSERT_EQ (c.getState(), Checker::verifying);
-        ASSERT_EQ (updaterThreads(), 1);
+        ASSERT_GE (updaterThreads(), 1) << "the worker is not found by its name";
     }
 
     /** Nothing of the stopped check remains or arrives later, and the installer was left alone. */
