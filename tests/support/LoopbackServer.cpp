@@ -108,6 +108,7 @@ void LoopbackServer::acceptLoop()
 
         if (s >= 0)
         {
+            ++connectionCount;
             const std::lock_guard<std::mutex> l (mutex);
             workers.emplace_back ([this, s]
                 { serve (s); });

@@ -45,6 +45,10 @@ public:
     /** Requests seen so far. */
     int requests() const noexcept { return requestCount.load(); }
 
+    /** Connections accepted so far, in the order the clients made them: once a client that connected
+        later has been answered, every earlier connection is counted here. */
+    int connections() const noexcept { return connectionCount.load(); }
+
     /** Waits (at most `timeoutMs`) until at least `count` requests have been answered up to their stall. */
     bool waitForRequests (int count, int timeoutMs = 30000);
 
@@ -68,6 +72,7 @@ private:
     int listenPort = 0;
     std::atomic<bool> stopping { false };
     std::atomic<int> requestCount { 0 };
+    std::atomic<int> connectionCount { 0 };
     std::atomic<int> hangUpCount { 0 };
     std::mutex mutex;
     std::condition_variable answered;

@@ -9,6 +9,7 @@
 #include "support/PrivateCache.h"
 #include "support/UpdateSite.h"
 
+#include <atomic>
 #include <memory>
 
 namespace orvane::update
@@ -24,6 +25,10 @@ struct UpdateCheckerTestAccess
 
     static Release& release (UpdateChecker& c) { return c.release; }
     static Installer& installer (UpdateChecker& c) { return c.installer; }
+    static juce::String& installerPath (UpdateChecker& c) { return c.installerPath; }
+
+    /** Counts job starts and stops: unchanged means no job was started or stopped meanwhile. */
+    static juce::uint32 generation (const UpdateChecker& c) { return c.generation; }
 
     static void progress (UpdateChecker& c, juce::int64 bytes, double share)
     {
@@ -62,7 +67,7 @@ protected:
     {
         checker.reset();
         server.reset();
-        pump (50);
+        runPostedMessages();
         FakePath::TearDown();
     }
 
@@ -98,6 +103,18 @@ protected:
             pump (10);
         }
         return true;
+    }
+
+    /** Runs every message posted so far. The queue is first in, first out, so once a message posted
+        now has run, so has everything a job posted before it ended: a stopped job's results have then
+        arrived, or never will. */
+    static void runPostedMessages()
+    {
+        auto ran = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([ran]
+            { ran->store (true); });
+        ASSERT_TRUE (pumpUntil ([ran]
+            { return ran->load(); }));
     }
 
     bool reaches (int state)

@@ -135,8 +135,11 @@ TEST (ConnectionCancel, BeforeConnectingSendsNothing)
     EXPECT_EQ (got.error, "cancelled");
     EXPECT_EQ (got.status, 0);
 
-    juce::Thread::sleep (100);
-    EXPECT_EQ (server.requests(), 0);
+    // Any connection the cancelled request made came first; once a later request has its answer,
+    // the server has accepted every earlier one.
+    Connection later;
+    ASSERT_EQ (later.get (server.url ("/list"), listCap).status, 200);
+    EXPECT_EQ (server.connections(), 1);
 }
 
 TEST (ConnectionCancel, DuringAStalledReadReturnsPromptly)

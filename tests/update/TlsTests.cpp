@@ -1,8 +1,10 @@
 #include "Connection.h"
+#include "TrustedCertificates.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 namespace
 {
@@ -51,17 +53,38 @@ TEST (ConnectionTls, RefusesACertificateNobodyVouchesFor)
     const auto port = portFound.get();
     ASSERT_NE (port, 0) << output;
 
-    for (const auto& host : { juce::String ("localhost"), juce::String ("127.0.0.1") })
+    // Refused as it stands; trusted, the same server answers the same request, so the refusal was
+    // the certificate's and not a server the client could not reach or talk to.
+    struct Case
     {
-        SCOPED_TRACE (host);
+        const char* host;
+        bool trusted;
+        int status;
+        juce::String error;
+    };
+
+    const std::vector<Case> cases {
+        { "localhost", false, 0, "no answer from the update server (are you online?)" },
+        { "127.0.0.1", false, 0, "no answer from the update server (are you online?)" },
+        { "localhost", true, 200, {} },
+        { "127.0.0.1", true, 200, {} },
+    };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.host) + (k.trusted ? ", trusted" : ""));
+        std::optional<TrustedCertificates> trust;
+        if (k.trusted)
+            trust.emplace (juce::File (cert));
+
         orvane::update::Connection connection;
-        const auto got = connection.get ("https://" + host + ":" + juce::String (port) + "/updates/manifest.json", 1048576);
-        EXPECT_EQ (got.status, 0);
-        EXPECT_EQ (got.error, "no answer from the update server (are you online?)");
-        EXPECT_EQ (got.body.getSize(), 0u);
+        const auto got = connection.get ("https://" + juce::String (k.host) + ":" + juce::String (port) + "/updates/manifest.json", 1048576);
+        EXPECT_EQ (got.status, k.status);
+        EXPECT_EQ (got.error, k.error);
+        // The status page the test server writes for every request.
+        EXPECT_EQ (got.body.toString().contains ("s_server"), k.trusted) << got.body.toString().substring (0, 200);
     }
 
-    // The refusal was the client's: the server is still there to answer.
     EXPECT_TRUE (server.isRunning());
     server.kill();
     folder.deleteRecursively();

@@ -96,34 +96,48 @@ TEST_F (UpdateCard, EachStateShowsItsTextsAndPieces)
         EXPECT_EQ (o.getBounds(), host.getLocalBounds());
         EXPECT_EQ (o.title.getText(), k.title);
         EXPECT_EQ (o.body.getText(), k.body);
-        EXPECT_EQ (o.primaryButton.isVisible(), k.primary.isNotEmpty());
-        EXPECT_EQ (o.secondaryButton.isVisible(), k.secondary.isNotEmpty());
         EXPECT_EQ (o.primaryButton.getButtonText(), k.primary);
         EXPECT_EQ (o.secondaryButton.getButtonText(), k.secondary);
-        EXPECT_EQ (o.notesView.isVisible(), k.notes);
-        EXPECT_EQ (o.bar.isVisible(), k.bar);
-        EXPECT_EQ (o.progressText.isVisible(), k.bar);
+        ASSERT_EQ (o.primaryButton.isVisible(), k.primary.isNotEmpty());
+        ASSERT_EQ (o.secondaryButton.isVisible(), k.secondary.isNotEmpty());
+        ASSERT_EQ (o.notesView.isVisible(), k.notes);
+        ASSERT_EQ (o.bar.isVisible(), k.bar);
+        ASSERT_EQ (o.progressText.isVisible(), k.bar);
 
-        // Pieces stack from the top of the card's inner area; the buttons sit on its bottom.
-        EXPECT_EQ (o.title.getPosition(), inner().getPosition());
-        EXPECT_EQ (o.body.getY(), o.title.getBottom() + 8);
+        // The pieces shown stack from the top of the card's inner area across its width, each at its
+        // gap below the one before (the bar and its line 18 high); the buttons sit on its bottom.
+        struct Piece
+        {
+            const char* name;
+            juce::Component* component;
+            int gap, height;
+        };
+
+        std::vector<Piece> stack { { "title", &o.title, 0, o.title.getHeight() }, { "body", &o.body, 8, o.body.getHeight() } };
         if (k.notes)
-        {
-            EXPECT_EQ (o.notesView.getY(), o.body.getBottom() + 10);
-        }
+            stack.push_back ({ "notes", &o.notesView, 10, o.notesView.getHeight() });
         if (k.bar)
+            stack.insert (stack.end(), { { "bar", &o.bar, 14, 18 }, { "progress line", &o.progressText, 6, 18 } });
+
+        auto top = inner().getY();
+        for (const auto& p : stack)
         {
-            EXPECT_EQ (o.bar.getBounds(), inner().withTop (o.body.getBottom() + 14).withHeight (18));
-            EXPECT_EQ (o.progressText.getY(), o.bar.getBottom() + 6);
+            SCOPED_TRACE (p.name);
+            EXPECT_EQ (p.component->getBounds(), inner().withTop (top + p.gap).withHeight (p.height));
+            top = p.component->getBottom();
         }
-        for (auto* b : { &o.primaryButton, &o.secondaryButton })
+
+        std::vector<juce::Button*> buttons;
+        if (k.primary.isNotEmpty())
+            buttons.push_back (&o.primaryButton);
+        if (k.secondary.isNotEmpty())
+            buttons.push_back (&o.secondaryButton);
+
+        for (auto* b : buttons)
         {
-            if (b->isVisible())
-            {
-                EXPECT_EQ (b->getBottom(), inner().getBottom());
-                EXPECT_EQ (b->getHeight(), 34);
-                EXPECT_GE (b->getWidth(), 96);
-            }
+            EXPECT_EQ (b->getBottom(), inner().getBottom());
+            EXPECT_EQ (b->getHeight(), 34);
+            EXPECT_GE (b->getWidth(), 96);
         }
     }
 
@@ -275,26 +289,69 @@ TEST_F (UpdateCard, TheIndeterminateBarAnimatesOnlyWhileShown)
     host.removeFromDesktop();
 }
 
-TEST_F (UpdateCard, Screenshots)
+/** Suites whose names end in Screenshots save pictures to look at and run in the plain build only:
+    drawing every state at two scales costs about half a minute under ThreadSanitizer. */
+using UpdateCardScreenshots = UpdateCard;
+
+TEST_F (UpdateCardScreenshots, TheCardDimsTheWindowAndDrawsEachStateAtBothScales)
 {
     Backdrop backdrop;
     backdrop.setBounds (host.getLocalBounds());
     host.addAndMakeVisible (backdrop);
 
-    for (auto state : { 1, 2, 3, 4, 5, 6, 7, 8 })
+    makeChecker();
+    const auto fill = host.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const auto close = [] (juce::Colour a, juce::Colour b)
     {
-        putIn (state);
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+               && std::abs (a.getBlue() - b.getBlue()) <= 2;
+    };
 
-        for (auto scale : { 1.0f, 2.0f })
+    for (auto scale : { 1, 2 })
+    {
+        const auto snapshot = [&]
+        { return host.createComponentSnapshot (host.getLocalBounds(), true, (float) scale); };
+        // The pixel that covers the centre of design pixel (x, y).
+        const auto at = [&] (const juce::Image& image, int x, int y)
+        { return image.getPixelAt (x * scale + scale / 2, y * scale + scale / 2); };
+
+        Access::show (*checker, Checker::hidden);
+        const auto window = snapshot();
+
+        for (auto state : { 1, 2, 3, 4, 5, 6, 7, 8 })
         {
-            const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
-            const auto file = screenshotFolder().getChildFile ("update-card-state" + juce::String (state) + "@" + juce::String (scale, 0) + "x.png");
+            SCOPED_TRACE ("state " + juce::String (state) + " at " + juce::String (scale) + "x");
+            putIn (state);
+            const auto image = snapshot();
+            ASSERT_EQ (image.getBounds(), host.getLocalBounds() * scale);
+
+            // Around the card the window shows through, darkened by the layer's 55 % of black.
+            for (const auto& p : { juce::Point<int> (4, 4), { 955, 300 }, { 4, 595 }, { 480, 595 } })
+                EXPECT_PRED2 (close, at (image, p.x, p.y), at (window, p.x, p.y).interpolatedWith (juce::Colours::black, 0.55f))
+                    << p.toString();
+
+            // Between the card's edge and its content lies the card's own fill.
+            const auto c = card().getCardBounds();
+            EXPECT_PRED2 (close, at (image, c.getX() + 11, c.getCentreY()), fill);
+
+
+            const auto file = screenshotFolder().getChildFile ("update-card-state" + juce::String (state) + "@" + juce::String (scale) + "x.png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat png;
-            ASSERT_TRUE (png.writeImageToStream (image, out));
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
         }
+
+        // The bar shows how much has come: 12.3 of 45.6 MB fill it up to between a fifth and two fifths.
+        putIn (Checker::downloading);
+        const auto image = snapshot();
+        const auto b = card().bar.getBounds() + card().getPosition();
+        const auto along = [&] (int percent)
+        { return at (image, b.getX() + b.getWidth() * percent / 100, b.getCentreY()); };
+
+        EXPECT_PRED2 (close, along (5), along (20));
+        EXPECT_PRED2 (close, along (40), along (95));
+        EXPECT_FALSE (close (along (20), along (40))) << along (20).toString() << " " << along (40).toString();
     }
 
     checker.reset();

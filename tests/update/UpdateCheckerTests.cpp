@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+
 using namespace orvane::update;
 
 namespace
@@ -12,6 +18,41 @@ const juce::String notVerified ("The download could not be verified");
 juce::MemoryBlock installerBytes (size_t size = 3 * 65536 + 123)
 {
     return LoopbackServer::pattern (size);
+}
+
+/** True while this process holds `file` open, as the hash of an installer check does. */
+bool isOpenHere (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+    if (::realpath (file.getFullPathName().toRawUTF8(), resolved) == nullptr)
+        return false;
+
+    auto* fds = ::opendir ("/proc/self/fd");
+    if (fds == nullptr)
+        return false;
+
+    auto found = false;
+    while (auto* entry = ::readdir (fds))
+    {
+        char target[PATH_MAX];
+        const auto link = std::string ("/proc/self/fd/") + entry->d_name;
+        const auto n = ::readlink (link.c_str(), target, sizeof (target) - 1);
+        found = found || (n > 0 && std::string (target, (size_t) n) == resolved);
+    }
+
+    ::closedir (fds);
+    return found;
+}
+
+/** Threads of this process that carry the name of the checker's worker. */
+int updaterThreads()
+{
+    auto count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        count += task.getChildFile ("comm").loadFileAsString().trim() == "Orvane updater" ? 1 : 0;
+
+    return count;
 }
 } // namespace
 
@@ -217,7 +258,7 @@ TEST_F (UpdateCheckerFlow, AVersionTextOfLettersNeedsNoNetwork)
     EXPECT_EQ (c.getMessageTitle(), couldNotCheck);
     EXPECT_EQ (c.getMessageBody(), "This build's version (beta) is not a version number.");
     EXPECT_FALSE (c.hasJob());
-    pump (100);
+    runPostedMessages();
     EXPECT_EQ (server->requests(), 0);
 }
 
@@ -230,10 +271,11 @@ TEST_F (UpdateCheckerFlow, CheckingAgainDuringAJobOnlyBringsTheCardBack)
     c.checkNow();
     ASSERT_TRUE (server->waitForRequests (1));
     card().setVisible (false);
+    const auto checking = Access::generation (c);
     c.checkNow();
     EXPECT_EQ (c.getState(), Checker::checking);
     EXPECT_TRUE (card().isVisible());
-    pump (100);
+    EXPECT_EQ (Access::generation (c), checking) << "a job was started or stopped";
     EXPECT_EQ (server->requests(), 1);
 
     // The same during a download that has stalled part way.
@@ -249,11 +291,13 @@ TEST_F (UpdateCheckerFlow, CheckingAgainDuringAJobOnlyBringsTheCardBack)
     c.primaryClicked();
     ASSERT_TRUE (pumpUntil ([&]
         { return c.getBytesDone() > 0; }));
-    const auto requests = server->requests();
+    // The server counts a request once its reply is sent, which may be after the first bytes got here.
+    ASSERT_TRUE (server->waitForRequests (3));
+    const auto downloading = Access::generation (c);
     c.checkNow();
     EXPECT_EQ (c.getState(), Checker::downloading);
-    pump (100);
-    EXPECT_EQ (server->requests(), requests);
+    EXPECT_EQ (Access::generation (c), downloading) << "a job was started or stopped";
+    EXPECT_EQ (server->requests(), 3);
 }
 
 TEST_F (UpdateCheckerFlow, CancellingACheckStopsItAndALateReplyChangesNothing)
@@ -264,14 +308,15 @@ TEST_F (UpdateCheckerFlow, CancellingACheckStopsItAndALateReplyChangesNothing)
 
     c.checkNow();
     ASSERT_TRUE (server->waitForRequests (1));
-    card().secondaryButton.triggerClick();
-    pump (50);
-    EXPECT_EQ (c.getState(), Checker::hidden);
+    card().secondaryButton.triggerClick(); // delivered as a message
+    ASSERT_TRUE (pumpUntil ([&]
+        { return c.getState() == Checker::hidden; }));
     EXPECT_FALSE (c.hasJob());
     EXPECT_FALSE (card().isVisible());
+    EXPECT_TRUE (server->waitForHangUps (1)) << "the request was left to run";
 
     server.reset();
-    pump (200);
+    runPostedMessages();
     EXPECT_EQ (c.getState(), Checker::hidden);
 }
 
@@ -295,7 +340,7 @@ TEST_F (UpdateCheckerFlow, CancellingAStalledDownloadDeletesItsFolder)
     EXPECT_EQ (c.getState(), Checker::hidden);
     EXPECT_FALSE (c.hasJob());
     EXPECT_TRUE (downloadFolders().isEmpty());
-    pump (200);
+    runPostedMessages();
     EXPECT_EQ (c.getState(), Checker::hidden);
 
     // A later check starts from fresh.
@@ -323,7 +368,7 @@ TEST_F (UpdateCheckerFlow, ClosingTheWindowMidDownloadStopsTheJobAndDropsItsResu
     EXPECT_EQ (host.getNumChildComponents(), 0);
     EXPECT_TRUE (downloadFolders().isEmpty());
     EXPECT_TRUE (server->waitForHangUps (1)) << "the download was left to run out, not stopped";
-    pump (300);
+    runPostedMessages();
 }
 
 TEST_F (UpdateCheckerFlow, FailedDownloadsAndUntrustedAddressesEndOnTheCard)
@@ -371,10 +416,12 @@ TEST_F (UpdateCheckerFlow, VerdictsBecomeTheirStatesAndMessages)
         juce::String title, body;
     };
 
+    const juce::String upToDate ("You're up to date (1.0.0)"), nothingNewer ("There is no newer version of this plug-in.");
+
     const std::vector<Case> cases {
-        { Verdict::Kind::upToDate, "linux-x64", {}, Checker::noUpdate, {}, {} },
-        { Verdict::Kind::notListed, "linux-x64", {}, Checker::noUpdate, {}, {} },
-        { Verdict::Kind::installable, "linux-x64", {}, Checker::updateAvailable, {}, {} },
+        { Verdict::Kind::upToDate, "linux-x64", {}, Checker::noUpdate, upToDate, nothingNewer },
+        { Verdict::Kind::notListed, "linux-x64", {}, Checker::noUpdate, upToDate, nothingNewer },
+        { Verdict::Kind::installable, "linux-x64", {}, Checker::updateAvailable, "Version 1.2 is available", "You have 1.0.0. What's new:" },
         { Verdict::Kind::noInstaller,
             "mac-universal",
             {},
@@ -411,11 +458,9 @@ TEST_F (UpdateCheckerFlow, VerdictsBecomeTheirStatesAndMessages)
         c.checked (v, k.platform, k.os);
         EXPECT_EQ (c.getState(), k.state);
 
-        if (k.state == Checker::problem)
-        {
-            EXPECT_EQ (c.getMessageTitle(), k.title);
-            EXPECT_EQ (c.getMessageBody(), k.body);
-        }
+        // What the card shows; in the problem state that is the message.
+        EXPECT_EQ (card().title.getText(), k.title);
+        EXPECT_EQ (card().body.getText(), k.body);
     }
 }
 
@@ -451,4 +496,73 @@ TEST_F (UpdateCheckerFlow, TheDownloadPageOpensOnlyAsAPlainHttpsAddress)
         EXPECT_EQ (c.getState(), Checker::hidden);
         EXPECT_FALSE (card().isVisible());
     }
+}
+
+/** A checker in "Open the installer" whose click has started the check before the start, on an
+    installer so large (a sparse file of 4 GiB) that the check is still hashing when the test acts. */
+class InterruptedInstallerCheck : public CheckerFixture
+{
+protected:
+    static constexpr juce::int64 largest = 4294967296;
+
+    void SetUp() override
+    {
+        CheckerFixture::SetUp();
+        ASSERT_TRUE (installer.create());
+        ASSERT_EQ (::truncate (installer.getFullPathName().toRawUTF8(), largest), 0);
+
+        auto& c = makeChecker();
+        Access::release (c).version = *Version::parse ("1.1.0");
+        Access::installer (c) = { "https://downloads.example.com/Keelmark.tar.gz", largest, juce::String::repeatedString ("ab", 32), {} };
+        Access::installerPath (c) = installer.getFullPathName();
+        Access::show (c, Checker::readyToInstall);
+        ASSERT_EQ (card().primaryButton.getButtonText(), "Open the installer");
+
+        card().primaryButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([this]
+            { return isOpenHere (installer); }))
+            << "the check never read the installer";
+        ASSERT_EQ (c.getState(), Checker::verifying);
+        ASSERT_GE (updaterThreads(), 1) << "the worker is not found by its name";
+    }
+
+    /** Nothing of the stopped check remains or arrives later, and the installer was left alone. */
+    void expectTheCheckGoneWithoutATrace()
+    {
+        EXPECT_TRUE (pumpUntil ([]
+            { return updaterThreads() == 0; }))
+            << "the worker still runs";
+        EXPECT_FALSE (isOpenHere (installer));
+
+        runPostedMessages();
+        EXPECT_TRUE (installer.existsAsFile()) << "a stopped check was taken for a failed one";
+        EXPECT_FALSE (record().exists()) << "the desktop was asked to open it";
+    }
+
+    const juce::File installer = cache.getChildFile ("Orvane/Updates/Keelmark-5e1f/Keelmark-1.1.0-linux-x64.tar.gz");
+};
+
+TEST_F (InterruptedInstallerCheck, DismissingTheCardStopsTheCheckAndNothingReachesTheCard)
+{
+    // The card gives the user no way out of this state; Escape leaves the check running.
+    EXPECT_TRUE (card().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (checker->getState(), Checker::verifying);
+    EXPECT_TRUE (checker->hasJob());
+
+    checker->dismiss();
+    EXPECT_EQ (checker->getState(), Checker::hidden);
+    EXPECT_FALSE (checker->hasJob());
+    expectTheCheckGoneWithoutATrace();
+
+    EXPECT_EQ (checker->getState(), Checker::hidden);
+    EXPECT_FALSE (card().isVisible());
+    EXPECT_EQ (checker->getMessageTitle(), juce::String());
+    EXPECT_EQ (checker->getInstallerPath(), installer.getFullPathName());
+}
+
+TEST_F (InterruptedInstallerCheck, ClosingTheWindowStopsTheCheckAndNothingReachesTheClosedChecker)
+{
+    checker.reset();
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+    expectTheCheckGoneWithoutATrace();
 }
