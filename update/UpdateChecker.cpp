@@ -8,21 +8,32 @@
 #include "UpdateCard.h"
 #include "UrlPolicy.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 namespace orvane::update
 {
 /** One piece of work on its own thread, with its own cancellable connection. */
 class UpdateChecker::Job : public juce::Thread
 {
 public:
-    Job (std::function<void (Job&)> workToRun, juce::uint32 jobGeneration)
-        : juce::Thread ("Orvane updater"), work (std::move (workToRun)), generation (jobGeneration)
+    Job (std::function<void (Job&)> workToRun,
+        juce::uint32 jobGeneration,
+        juce::WeakReference<UpdateChecker> checker,
+        OnStop whenStopped)
+        : juce::Thread ("Orvane updater"),
+          work (std::move (workToRun)),
+          generation (jobGeneration),
+          owner (std::move (checker)),
+          onStop (whenStopped)
     {
     }
 
     ~Job() override
     {
-        // Everything a job does gives up when asked, so this returns; were it not to, freeing the job
-        // under its running thread would be far worse than waiting.
+        // Only an ended job is deleted (a stopped one that still ran waits among the left jobs), so
+        // this returns at once; were it not to, freeing the job under its thread would be far worse.
         stopThread (-1);
     }
 
@@ -30,6 +41,9 @@ public:
 
     std::function<void (Job&)> work;
     const juce::uint32 generation;
+    // The job's own copy: it reaches its checker only through this, so it may outlive the checker.
+    const juce::WeakReference<UpdateChecker> owner;
+    const OnStop onStop;
     Connection connection;
 };
 
@@ -65,6 +79,66 @@ namespace
 
         return UpdateChecker::urlAllowedForManifest (address, false);
     }
+
+    /** Jobs that were stopped but still ran: nobody waits for them, and they post nothing. Each is
+        deleted once its thread has ended, when a job starts or stops, and at the latest when the
+        library goes (by then nothing of theirs blocks for long: their reading is bounded and their
+        connection cancelled). */
+    class LeftJobs
+    {
+    public:
+        static LeftJobs& instance()
+        {
+            static LeftJobs jobs;
+            return jobs;
+        }
+
+        void add (std::unique_ptr<UpdateChecker::Job> job)
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            collect();
+            jobs.push_back (std::move (job));
+        }
+
+        void collectEnded()
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            collect();
+        }
+
+        bool waitUntilEnded (int timeoutMs)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            for (;;)
+            {
+                {
+                    const std::lock_guard<std::mutex> l (mutex);
+                    collect();
+                    if (jobs.empty())
+                        return true;
+                }
+
+                if (juce::Time::getMillisecondCounter() >= until)
+                    return false;
+
+                juce::Thread::sleep (5);
+            }
+        }
+
+    private:
+        LeftJobs() = default;
+
+        void collect()
+        {
+            jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [] (const auto& j)
+                            { return ! j->isThreadRunning(); }),
+                jobs.end());
+        }
+
+        std::mutex mutex;
+        std::vector<std::unique_ptr<UpdateChecker::Job>> jobs;
+    };
 } // namespace
 
 UpdateChecker::UpdateChecker (const juce::String& product,
@@ -123,11 +197,11 @@ void UpdateChecker::checkNow()
     state = checking;
     showCard();
 
-    startJob ([this,
-                  address = service.listAddress,
+    startJob ([address = service.listAddress,
                   key = service.key,
                   allowLocal = service.allowLocal,
                   platform = service.platform,
+                  readList = service.readList,
                   os = thisOsVersion(),
                   product = productKey,
                   parsed = *current] (Job& j)
@@ -153,7 +227,10 @@ void UpdateChecker::checkNow()
                 return;
             }
 
-            const auto opened = openManifest (got.body.toString(), key, allowLocal);
+            const auto opened = readList (got.body.toString(), key, allowLocal);
+
+            if (j.threadShouldExit())
+                return;
 
             if (opened.refusal != Refusal::none)
             {
@@ -171,7 +248,8 @@ void UpdateChecker::checkNow()
                 {
                     c.hosts = listed;
                     c.checked (verdict, platform, os);
-                }); });
+                }); },
+        OnStop::leave);
 }
 
 void UpdateChecker::checked (const Verdict& verdict, const juce::String& platform, const std::optional<Version>& os)
@@ -222,7 +300,7 @@ void UpdateChecker::startDownload()
     state = downloading;
     showCard();
 
-    startJob ([this, wanted, allowed, product = productKey, v = release.version, platform = service.platform] (Job& j)
+    startJob ([wanted, allowed, product = productKey, v = release.version, platform = service.platform] (Job& j)
         {
             if (! allowed)
             {
@@ -230,7 +308,7 @@ void UpdateChecker::startDownload()
                 return;
             }
 
-            const auto failed = [this, &j] (const juce::String& error)
+            const auto failed = [&j] (const juce::String& error)
             {
                 postProblem (j,
                     "The download didn't finish",
@@ -256,7 +334,7 @@ void UpdateChecker::startDownload()
             const auto got = j.connection.download (wanted.url,
                 file,
                 wanted.size,
-                [this, &j, &last, size = wanted.size] (juce::int64 count)
+                [&j, &last, size = wanted.size] (juce::int64 count)
                 {
                     if (j.threadShouldExit())
                         return false;
@@ -328,7 +406,7 @@ void UpdateChecker::openInstaller()
     state = verifying;
     showCard();
 
-    startJob ([this, path, wanted] (Job& j)
+    startJob ([path, wanted] (Job& j)
         {
             const auto ok = juce::File::isAbsolutePath (path)
                              && installerMatches (juce::File (path), wanted, [&j] { return j.threadShouldExit(); });
@@ -456,11 +534,12 @@ void UpdateChecker::componentMovedOrResized (juce::Component&, bool, bool wasRes
 }
 
 //==============================================================================
-void UpdateChecker::startJob (std::function<void (Job&)> work)
+void UpdateChecker::startJob (std::function<void (Job&)> work, OnStop onStop)
 {
     stopJob();
+    LeftJobs::instance().collectEnded();
     ++generation;
-    job = std::make_unique<Job> (std::move (work), generation);
+    job = std::make_unique<Job> (std::move (work), generation, self, onStop);
     job->startThread();
 }
 
@@ -471,14 +550,28 @@ void UpdateChecker::stopJob()
 
     job->signalThreadShouldExit();
     job->connection.cancel();
-    job->waitForThreadToExit (stopWaitMs);
-    job.reset();
+
+    if (job->onStop == OnStop::wait)
+        job->waitForThreadToExit (stopWaitMs);
+
+    // A job still running (a check reading its list, which nothing can interrupt, or one that did not
+    // end in time) finishes on its own: its results are dropped by the generation below.
+    if (job->isThreadRunning())
+        LeftJobs::instance().add (std::move (job));
+    else
+        job.reset();
+
     ++generation;
+}
+
+bool UpdateChecker::waitForStoppedJobs (int timeoutMs)
+{
+    return LeftJobs::instance().waitUntilEnded (timeoutMs);
 }
 
 void UpdateChecker::post (Job& j, std::function<void (UpdateChecker&)> result)
 {
-    juce::MessageManager::callAsync ([weak = self, jobGeneration = j.generation, result = std::move (result)]
+    juce::MessageManager::callAsync ([weak = j.owner, jobGeneration = j.generation, result = std::move (result)]
         {
             auto* checker = weak.get();
 
