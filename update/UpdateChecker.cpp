@@ -6,6 +6,7 @@
 #include "Launcher.h"
 #include "OsVersion.h"
 #include "UpdateCard.h"
+#include "UpdateMessages.h"
 #include "UrlPolicy.h"
 
 #include <algorithm>
@@ -219,11 +220,7 @@ void UpdateChecker::checkNow()
 
             if (got.status != 200 || got.error.isNotEmpty())
             {
-                postProblem (j,
-                    couldNotCheck,
-                    "No answer from the update server (" + got.error
-                        + "). Check your internet connection and try again, or get the latest version from the "
-                          "download page.");
+                postProblem (j, couldNotCheck, messages::listNotFetched (got.error));
                 return;
             }
 
@@ -234,10 +231,7 @@ void UpdateChecker::checkNow()
 
             if (opened.refusal != Refusal::none)
             {
-                postProblem (j,
-                    couldNotCheck,
-                    "The update information could not be verified (" + opened.reason
-                        + "), so nothing was downloaded. Please get the latest version from the download page.");
+                postProblem (j, couldNotCheck, messages::listRefused (opened.reason));
                 return;
             }
 
@@ -310,10 +304,7 @@ void UpdateChecker::startDownload()
 
             const auto failed = [&j] (const juce::String& error)
             {
-                postProblem (j,
-                    "The download didn't finish",
-                    "The update could not be downloaded (" + error
-                        + "). Nothing was installed. Try again, or get the installer from the download page.");
+                postProblem (j, "The download didn't finish", messages::downloadFailed (error));
             };
 
             removeDownloadFolders (product);
@@ -434,9 +425,7 @@ void UpdateChecker::openInstaller()
                     if (error.isNotEmpty())
                     {
                         c.messageTitle = "The installer didn't open";
-                        // The error opens the sentence the user reads.
-                        c.messageBody = error.substring (0, 1).toUpperCase() + error.substring (1) + ". It is saved at " + path
-                                        + " -- you can open it from there, or get it from the download page.";
+                        c.messageBody = messages::installerNotStarted (error, path);
                         c.state = problem;
                     }
                     else
