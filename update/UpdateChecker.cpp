@@ -1,6 +1,7 @@
 #include "UpdateChecker.h"
 
 #include "Connection.h"
+#include "DownloadClaim.h"
 #include "DownloadFolder.h"
 #include "Installer.h"
 #include "Launcher.h"
@@ -195,6 +196,7 @@ void UpdateChecker::checkNow()
     installer = {};
     hosts.clear();
     installerPath = {};
+    heldDownload.reset();
     state = checking;
     showCard();
 
@@ -309,17 +311,18 @@ void UpdateChecker::startDownload()
 
             removeDownloadFolders (product);
 
+            // Held from the start: another window's download removes only folders nobody holds.
             juce::String error;
-            const auto folder = makeDownloadFolder (product, error);
+            const std::shared_ptr<DownloadClaim> claim = makeClaimedDownloadFolder (product, error);
 
-            if (folder == juce::File())
+            if (claim == nullptr)
             {
                 if (! j.threadShouldExit())
                     failed (error);
                 return;
             }
 
-            const auto file = folder.getChildFile (installerFileName (product, v, platform));
+            const auto file = claim->getFolder().getChildFile (installerFileName (product, v, platform));
             auto last = juce::Time::getMillisecondCounter() - 1000u;
 
             const auto got = j.connection.download (wanted.url,
@@ -351,13 +354,13 @@ void UpdateChecker::startDownload()
 
             if (j.connection.isCancelled())
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 return;
             }
 
             if (got.status != 200 || got.error.isNotEmpty())
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 failed (got.error);
                 return;
             }
@@ -376,16 +379,17 @@ void UpdateChecker::startDownload()
             if (matches)
             {
                 post (j,
-                    [path = file.getFullPathName()] (UpdateChecker& c)
+                    [path = file.getFullPathName(), claim] (UpdateChecker& c)
                     {
                         c.installerPath = path;
+                        c.heldDownload = claim;
                         c.state = readyToInstall;
                         c.showCard();
                     });
             }
             else
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 post (j, [] (UpdateChecker& c) { c.hashRefused(); });
             } });
 }
@@ -399,24 +403,40 @@ void UpdateChecker::openInstaller()
 
     startJob ([path, wanted] (Job& j)
         {
-            const auto ok = juce::File::isAbsolutePath (path)
+            // A file that has gone is reported as gone, not as one that failed its check.
+            const auto missing = ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists();
+            const auto ok = ! missing
                              && installerMatches (juce::File (path), wanted, [&j] { return j.threadShouldExit(); });
 
             if (j.threadShouldExit())
                 return;
 
             post (j,
-                [ok, path] (UpdateChecker& c)
+                [ok, missing, path] (UpdateChecker& c)
                 {
                     const juce::File installerFile (path);
 
                     if (! ok)
                     {
+                        c.heldDownload.reset();
+
                         if (juce::File::isAbsolutePath (path))
                             installerFile.getParentDirectory().deleteRecursively (false);
 
                         c.installerPath = {};
-                        c.hashRefused();
+
+                        if (missing)
+                        {
+                            c.messageTitle = "The installer didn't open";
+                            c.messageBody = messages::installerMissing (path);
+                            c.state = problem;
+                            c.showCard();
+                        }
+                        else
+                        {
+                            c.hashRefused();
+                        }
+
                         return;
                     }
 

@@ -29,6 +29,8 @@ struct UpdateService
 /** Checks for, downloads and starts updates on request, with a card over its host component.
     Everything here runs on the message thread; the network, file and hashing work runs in one job at
     a time on a worker thread, which hands its results back through `post`. */
+class DownloadClaim;
+
 class UpdateChecker : private juce::ComponentListener
 {
 public:
@@ -152,6 +154,8 @@ private:
     Installer installer;
     juce::StringArray hosts;
     juce::String installerPath;
+    // Keeps the folder of `installerPath` from other windows' downloads while this one offers it.
+    std::shared_ptr<DownloadClaim> heldDownload;
     double progress = 0.0;
     juce::int64 bytesDone = 0;
     juce::String messageTitle;

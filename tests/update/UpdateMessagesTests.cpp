@@ -54,6 +54,7 @@ const juce::StringArray downloadErrors {
     "could not create /home/user/.cache",
     "/home/user/.cache/Orvane is not a folder of this user's",
     "could not create a folder in /home/user/.cache/Orvane/Updates",
+    "could not keep a folder for the download",
 };
 
 const juce::StringArray startErrors {
