@@ -30,7 +30,8 @@ public:
     static constexpr const char* lockFileName = ".in-use";
 
 private:
-    explicit DownloadClaim (const juce::File& heldFolder) : folder (heldFolder) {}
+    explicit DownloadClaim (const juce::File& heldFolder)
+        : folder (heldFolder) {}
     void release();
 
     juce::File folder;

@@ -24,11 +24,7 @@ public:
         juce::uint32 jobGeneration,
         juce::WeakReference<UpdateChecker> checker,
         OnStop whenStopped)
-        : juce::Thread ("Orvane updater"),
-          work (std::move (workToRun)),
-          generation (jobGeneration),
-          owner (std::move (checker)),
-          onStop (whenStopped)
+        : juce::Thread ("Orvane updater"), work (std::move (workToRun)), generation (jobGeneration), owner (std::move (checker)), onStop (whenStopped)
     {
     }
 
