@@ -147,8 +147,25 @@ void removeDownloadFolders (const juce::String& product)
 
         if (f.isSymbolicLink() || ! f.isDirectory())
             f.deleteFile();
-        else
-            f.deleteRecursively (false);
+        else if (auto claim = DownloadClaim::on (f))
+            claim->removeFolder();
     }
+}
+
+std::unique_ptr<DownloadClaim> makeClaimedDownloadFolder (const juce::String& product, juce::String& error)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto folder = makeDownloadFolder (product, error);
+
+        if (folder == juce::File())
+            return nullptr;
+
+        if (auto claim = DownloadClaim::on (folder))
+            return claim;
+    }
+
+    error = "could not keep a folder for the download";
+    return nullptr;
 }
 } // namespace orvane::update

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DownloadClaim.h"
+
 #include <juce_core/juce_core.h>
+
+#include <memory>
 
 namespace orvane::update
 {
@@ -14,7 +18,12 @@ juce::File downloadRoot (juce::String& error);
     created exclusively (never one that already exists). An invalid File and the reason on failure. */
 juce::File makeDownloadFolder (const juce::String& product, juce::String& error);
 
-/** Deletes every earlier download folder of `product` (finished or not) with what is in it; links
-    in their place are removed, never followed. */
+/** Makes a new download folder as `makeDownloadFolder` does and claims it at once (a folder that
+    another instance's removal takes in between is given up for a new one). Null and the reason in
+    `error` on failure. */
+std::unique_ptr<DownloadClaim> makeClaimedDownloadFolder (const juce::String& product, juce::String& error);
+
+/** Deletes every earlier download folder of `product` (finished or not) with what is in it, except
+    the folders that an instance still claims; links in their place are removed, never followed. */
 void removeDownloadFolders (const juce::String& product);
 } // namespace orvane::update

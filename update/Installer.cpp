@@ -2,6 +2,7 @@
 
 #include "FileHash.h"
 #include "Launcher.h"
+#include "UpdateMessages.h"
 
 namespace orvane::update
 {
@@ -39,11 +40,11 @@ juce::String launchInstaller (const juce::File& file)
     return {};
 #else
     if (! file.existsAsFile() || file.isSymbolicLink())
-        return "the installer is no longer where it was saved";
+        return messages::installerGone;
 
     // There is no system installer for a plug-in archive here: the user unpacks it from its folder.
     const auto error = orvane::launcher::run ({ "xdg-open", file.getParentDirectory().getFullPathName() });
-    return error.isEmpty() ? juce::String() : "the installer's folder could not be opened: " + error;
+    return error.isEmpty() ? juce::String() : "the installer's folder did not open: " + error;
 #endif
 }
 } // namespace orvane::update

@@ -1,5 +1,7 @@
 #include "JsonScreen.h"
 
+#include <vector>
+
 namespace orvane::update
 {
 bool jsonSafeToParse (const juce::String& text, int maxNesting)
@@ -44,6 +46,51 @@ bool jsonSafeToParse (const juce::String& text, int maxNesting)
 
             if (! juce::CharacterFunctions::isDigit (*next))
                 return false;
+        }
+    }
+
+    return true;
+}
+
+bool jsonKeysWithin (const juce::String& text, int maxKeys)
+{
+    // The key count of each open object, innermost last; -1 marks an array, whose values hold no keys.
+    std::vector<int> open;
+    juce::juce_wchar quote = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    break;
+                p.getAndAdvance();
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '{' || c == '[')
+        {
+            open.push_back (c == '{' ? 0 : -1);
+        }
+        else if ((c == '}' || c == ']') && ! open.empty())
+        {
+            open.pop_back();
+        }
+        // Every key is followed by a colon, and nothing else in an object is.
+        else if (c == ':' && ! open.empty() && open.back() >= 0 && ++open.back() > maxKeys)
+        {
+            return false;
         }
     }
 

@@ -30,7 +30,7 @@ namespace
     /** Parses outside JSON text, or gives a void value when the parser must not see it. */
     juce::var parseUntrusted (const juce::String& text)
     {
-        if (! jsonSafeToParse (text))
+        if (! jsonSafeToParse (text) || ! jsonKeysWithin (text))
             return {};
 
         juce::var result;

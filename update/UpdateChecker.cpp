@@ -1,12 +1,18 @@
 #include "UpdateChecker.h"
 
 #include "Connection.h"
+#include "DownloadClaim.h"
 #include "DownloadFolder.h"
 #include "Installer.h"
 #include "Launcher.h"
 #include "OsVersion.h"
 #include "UpdateCard.h"
+#include "UpdateMessages.h"
 #include "UrlPolicy.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace orvane::update
 {
@@ -14,15 +20,18 @@ namespace orvane::update
 class UpdateChecker::Job : public juce::Thread
 {
 public:
-    Job (std::function<void (Job&)> workToRun, juce::uint32 jobGeneration)
-        : juce::Thread ("Orvane updater"), work (std::move (workToRun)), generation (jobGeneration)
+    Job (std::function<void (Job&)> workToRun,
+        juce::uint32 jobGeneration,
+        juce::WeakReference<UpdateChecker> checker,
+        OnStop whenStopped)
+        : juce::Thread ("Orvane updater"), work (std::move (workToRun)), generation (jobGeneration), owner (std::move (checker)), onStop (whenStopped)
     {
     }
 
     ~Job() override
     {
-        // Everything a job does gives up when asked, so this returns; were it not to, freeing the job
-        // under its running thread would be far worse than waiting.
+        // Only an ended job is deleted (a stopped one that still ran waits among the left jobs), so
+        // this returns at once; were it not to, freeing the job under its thread would be far worse.
         stopThread (-1);
     }
 
@@ -30,6 +39,9 @@ public:
 
     std::function<void (Job&)> work;
     const juce::uint32 generation;
+    // The job's own copy: it reaches its checker only through this, so it may outlive the checker.
+    const juce::WeakReference<UpdateChecker> owner;
+    const OnStop onStop;
     Connection connection;
 };
 
@@ -65,6 +77,66 @@ namespace
 
         return UpdateChecker::urlAllowedForManifest (address, false);
     }
+
+    /** Jobs that were stopped but still ran: nobody waits for them, and they post nothing. Each is
+        deleted once its thread has ended, when a job starts or stops, and at the latest when the
+        library goes (by then nothing of theirs blocks for long: their reading is bounded and their
+        connection cancelled). */
+    class LeftJobs
+    {
+    public:
+        static LeftJobs& instance()
+        {
+            static LeftJobs jobs;
+            return jobs;
+        }
+
+        void add (std::unique_ptr<UpdateChecker::Job> job)
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            collect();
+            jobs.push_back (std::move (job));
+        }
+
+        void collectEnded()
+        {
+            const std::lock_guard<std::mutex> l (mutex);
+            collect();
+        }
+
+        bool waitUntilEnded (int timeoutMs)
+        {
+            const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+            for (;;)
+            {
+                {
+                    const std::lock_guard<std::mutex> l (mutex);
+                    collect();
+                    if (jobs.empty())
+                        return true;
+                }
+
+                if (juce::Time::getMillisecondCounter() >= until)
+                    return false;
+
+                juce::Thread::sleep (5);
+            }
+        }
+
+    private:
+        LeftJobs() = default;
+
+        void collect()
+        {
+            jobs.erase (std::remove_if (jobs.begin(), jobs.end(), [] (const auto& j)
+                            { return ! j->isThreadRunning(); }),
+                jobs.end());
+        }
+
+        std::mutex mutex;
+        std::vector<std::unique_ptr<UpdateChecker::Job>> jobs;
+    };
 } // namespace
 
 UpdateChecker::UpdateChecker (const juce::String& product,
@@ -120,14 +192,15 @@ void UpdateChecker::checkNow()
     installer = {};
     hosts.clear();
     installerPath = {};
+    heldDownload.reset();
     state = checking;
     showCard();
 
-    startJob ([this,
-                  address = service.listAddress,
+    startJob ([address = service.listAddress,
                   key = service.key,
                   allowLocal = service.allowLocal,
                   platform = service.platform,
+                  readList = service.readList,
                   os = thisOsVersion(),
                   product = productKey,
                   parsed = *current] (Job& j)
@@ -145,22 +218,18 @@ void UpdateChecker::checkNow()
 
             if (got.status != 200 || got.error.isNotEmpty())
             {
-                postProblem (j,
-                    couldNotCheck,
-                    "No answer from the update server (" + got.error
-                        + "). Check your internet connection and try again, or get the latest version from the "
-                          "download page.");
+                postProblem (j, couldNotCheck, messages::listNotFetched (got.error));
                 return;
             }
 
-            const auto opened = openManifest (got.body.toString(), key, allowLocal);
+            const auto opened = readList (got.body.toString(), key, allowLocal);
+
+            if (j.threadShouldExit())
+                return;
 
             if (opened.refusal != Refusal::none)
             {
-                postProblem (j,
-                    couldNotCheck,
-                    "The update information could not be verified (" + opened.reason
-                        + "), so nothing was downloaded. Please get the latest version from the download page.");
+                postProblem (j, couldNotCheck, messages::listRefused (opened.reason));
                 return;
             }
 
@@ -171,7 +240,8 @@ void UpdateChecker::checkNow()
                 {
                     c.hosts = listed;
                     c.checked (verdict, platform, os);
-                }); });
+                }); },
+        OnStop::leave);
 }
 
 void UpdateChecker::checked (const Verdict& verdict, const juce::String& platform, const std::optional<Version>& os)
@@ -222,7 +292,7 @@ void UpdateChecker::startDownload()
     state = downloading;
     showCard();
 
-    startJob ([this, wanted, allowed, product = productKey, v = release.version, platform = service.platform] (Job& j)
+    startJob ([wanted, allowed, product = productKey, v = release.version, platform = service.platform] (Job& j)
         {
             if (! allowed)
             {
@@ -230,33 +300,31 @@ void UpdateChecker::startDownload()
                 return;
             }
 
-            const auto failed = [this, &j] (const juce::String& error)
+            const auto failed = [&j] (const juce::String& error)
             {
-                postProblem (j,
-                    "The download didn't finish",
-                    "The update could not be downloaded (" + error
-                        + "). Nothing was installed. Try again, or get the installer from the download page.");
+                postProblem (j, "The download didn't finish", messages::downloadFailed (error));
             };
 
             removeDownloadFolders (product);
 
+            // Held from the start: another window's download removes only folders nobody holds.
             juce::String error;
-            const auto folder = makeDownloadFolder (product, error);
+            const std::shared_ptr<DownloadClaim> claim = makeClaimedDownloadFolder (product, error);
 
-            if (folder == juce::File())
+            if (claim == nullptr)
             {
                 if (! j.threadShouldExit())
                     failed (error);
                 return;
             }
 
-            const auto file = folder.getChildFile (installerFileName (product, v, platform));
+            const auto file = claim->getFolder().getChildFile (installerFileName (product, v, platform));
             auto last = juce::Time::getMillisecondCounter() - 1000u;
 
             const auto got = j.connection.download (wanted.url,
                 file,
                 wanted.size,
-                [this, &j, &last, size = wanted.size] (juce::int64 count)
+                [&j, &last, size = wanted.size] (juce::int64 count)
                 {
                     if (j.threadShouldExit())
                         return false;
@@ -282,13 +350,13 @@ void UpdateChecker::startDownload()
 
             if (j.connection.isCancelled())
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 return;
             }
 
             if (got.status != 200 || got.error.isNotEmpty())
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 failed (got.error);
                 return;
             }
@@ -307,16 +375,17 @@ void UpdateChecker::startDownload()
             if (matches)
             {
                 post (j,
-                    [path = file.getFullPathName()] (UpdateChecker& c)
+                    [path = file.getFullPathName(), claim] (UpdateChecker& c)
                     {
                         c.installerPath = path;
+                        c.heldDownload = claim;
                         c.state = readyToInstall;
                         c.showCard();
                     });
             }
             else
             {
-                folder.deleteRecursively (false);
+                claim->removeFolder();
                 post (j, [] (UpdateChecker& c) { c.hashRefused(); });
             } });
 }
@@ -328,26 +397,42 @@ void UpdateChecker::openInstaller()
     state = verifying;
     showCard();
 
-    startJob ([this, path, wanted] (Job& j)
+    startJob ([path, wanted] (Job& j)
         {
-            const auto ok = juce::File::isAbsolutePath (path)
+            // A file that has gone is reported as gone, not as one that failed its check.
+            const auto missing = ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists();
+            const auto ok = ! missing
                              && installerMatches (juce::File (path), wanted, [&j] { return j.threadShouldExit(); });
 
             if (j.threadShouldExit())
                 return;
 
             post (j,
-                [ok, path] (UpdateChecker& c)
+                [ok, missing, path] (UpdateChecker& c)
                 {
                     const juce::File installerFile (path);
 
                     if (! ok)
                     {
+                        c.heldDownload.reset();
+
                         if (juce::File::isAbsolutePath (path))
                             installerFile.getParentDirectory().deleteRecursively (false);
 
                         c.installerPath = {};
-                        c.hashRefused();
+
+                        if (missing)
+                        {
+                            c.messageTitle = "The installer didn't open";
+                            c.messageBody = messages::installerMissing (path);
+                            c.state = problem;
+                            c.showCard();
+                        }
+                        else
+                        {
+                            c.hashRefused();
+                        }
+
                         return;
                     }
 
@@ -356,9 +441,7 @@ void UpdateChecker::openInstaller()
                     if (error.isNotEmpty())
                     {
                         c.messageTitle = "The installer didn't open";
-                        // The error opens the sentence the user reads.
-                        c.messageBody = error.substring (0, 1).toUpperCase() + error.substring (1) + ". It is saved at " + path
-                                        + " -- you can open it from there, or get it from the download page.";
+                        c.messageBody = messages::installerNotStarted (error, path);
                         c.state = problem;
                     }
                     else
@@ -456,11 +539,12 @@ void UpdateChecker::componentMovedOrResized (juce::Component&, bool, bool wasRes
 }
 
 //==============================================================================
-void UpdateChecker::startJob (std::function<void (Job&)> work)
+void UpdateChecker::startJob (std::function<void (Job&)> work, OnStop onStop)
 {
     stopJob();
+    LeftJobs::instance().collectEnded();
     ++generation;
-    job = std::make_unique<Job> (std::move (work), generation);
+    job = std::make_unique<Job> (std::move (work), generation, self, onStop);
     job->startThread();
 }
 
@@ -471,14 +555,28 @@ void UpdateChecker::stopJob()
 
     job->signalThreadShouldExit();
     job->connection.cancel();
-    job->waitForThreadToExit (stopWaitMs);
-    job.reset();
+
+    if (job->onStop == OnStop::wait)
+        job->waitForThreadToExit (stopWaitMs);
+
+    // A job still running (a check reading its list, which nothing can interrupt, or one that did not
+    // end in time) finishes on its own: its results are dropped by the generation below.
+    if (job->isThreadRunning())
+        LeftJobs::instance().add (std::move (job));
+    else
+        job.reset();
+
     ++generation;
+}
+
+bool UpdateChecker::waitForStoppedJobs (int timeoutMs)
+{
+    return LeftJobs::instance().waitUntilEnded (timeoutMs);
 }
 
 void UpdateChecker::post (Job& j, std::function<void (UpdateChecker&)> result)
 {
-    juce::MessageManager::callAsync ([weak = self, jobGeneration = j.generation, result = std::move (result)]
+    juce::MessageManager::callAsync ([weak = j.owner, jobGeneration = j.generation, result = std::move (result)]
         {
             auto* checker = weak.get();
 

@@ -22,11 +22,15 @@ struct UpdateService
     juce::String platform = settings::platformKey();
     juce::String website = settings::makerWebsite();
     bool allowLocal = false;
+    /** Verifies and reads a fetched list, on the worker thread; a test may put a stand-in here. */
+    std::function<Opened (const juce::String&, const PublicKey&, bool)> readList = openManifest;
 };
 
 /** Checks for, downloads and starts updates on request, with a card over its host component.
     Everything here runs on the message thread; the network, file and hashing work runs in one job at
     a time on a worker thread, which hands its results back through `post`. */
+class DownloadClaim;
+
 class UpdateChecker : private juce::ComponentListener
 {
 public:
@@ -118,13 +122,26 @@ public:
     /** True while a job of this checker exists (running or not yet collected). */
     bool hasJob() const noexcept { return job != nullptr; }
 
+    /** Waits up to `timeoutMs` for every job that was stopped but left to finish on its own (a check
+        busy reading its list) to end; true when none runs any more. Nothing needs to call it: they
+        are collected as they end, and waited for when the library goes. */
+    static bool waitForStoppedJobs (int timeoutMs);
+
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
-    void startJob (std::function<void (Job&)> work);
+    /** Whether stopping a job waits for it: downloads and installer checks tidy their files away
+        first; a check holds nothing, so a stop never waits for it to finish reading its list. */
+    enum class OnStop
+    {
+        wait,
+        leave
+    };
+
+    void startJob (std::function<void (Job&)> work, OnStop onStop = OnStop::wait);
     void stopJob();
-    void post (Job& job, std::function<void (UpdateChecker&)> result);
-    void postProblem (Job& job, const juce::String& title, const juce::String& body);
+    static void post (Job& job, std::function<void (UpdateChecker&)> result);
+    static void postProblem (Job& job, const juce::String& title, const juce::String& body);
     bool isJobState() const noexcept;
 
     const juce::String productKey;
@@ -137,6 +154,8 @@ private:
     Installer installer;
     juce::StringArray hosts;
     juce::String installerPath;
+    // Keeps the folder of `installerPath` from other windows' downloads while this one offers it.
+    std::shared_ptr<DownloadClaim> heldDownload;
     double progress = 0.0;
     juce::int64 bytesDone = 0;
     juce::String messageTitle;

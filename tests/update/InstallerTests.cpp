@@ -94,12 +94,12 @@ TEST_F (LaunchInstaller, AFailingOrMissingOpenerIsAnError)
 {
     fakeProgram ("xdg-open", 4);
     const auto failed = launchInstaller (archive);
-    EXPECT_TRUE (failed.startsWith ("the installer's folder could not be opened: ")) << failed;
+    EXPECT_TRUE (failed.startsWith ("the installer's folder did not open: ")) << failed;
     EXPECT_TRUE (failed.contains ("exit code 4")) << failed;
 
     removeFromPath ("xdg-open");
     const auto missing = launchInstaller (archive);
-    EXPECT_EQ (missing, "the installer's folder could not be opened: xdg-open was not found, so nothing could be opened");
+    EXPECT_EQ (missing, "the installer's folder did not open: xdg-open was not found, so nothing could be opened");
 }
 
 TEST_F (LaunchInstaller, AnArchiveThatIsGoneOpensNothing)

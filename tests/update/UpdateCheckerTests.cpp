@@ -140,7 +140,7 @@ TEST_F (UpdateCheckerFlow, AnInstallerTheDesktopWouldNotOpenStaysWhereItIs)
     ASSERT_TRUE (reaches (Checker::problem));
     EXPECT_EQ (c.getMessageTitle(), "The installer didn't open");
     EXPECT_EQ (c.getMessageBody(),
-        "The installer's folder could not be opened: xdg-open could not open it (it ended with exit code 4). It is "
+        "The installer's folder did not open: xdg-open could not open it (it ended with exit code 4). It is "
         "saved at "
             + path + " -- you can open it from there, or get it from the download page.");
     EXPECT_TRUE (juce::File (path).existsAsFile());
@@ -211,8 +211,8 @@ TEST_F (UpdateCheckerFlow, ListsAndServersThatFailEndWithTheirSentence)
         { "no server answering",
             [this]
             { server.reset(); },
-            "No answer from the update server (no answer from the update server (are you online?)). Check your "
-            "internet connection and try again, or get the latest version from the download page." },
+            "No answer from the update server (are you online?). Check your internet connection and try again, or get "
+            "the latest version from the download page." },
     };
 
     // The last case takes the server away, so the service is made once while it is there.
