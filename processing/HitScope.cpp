@@ -120,8 +120,10 @@ void HitScope::capture()
     const auto start = (writeIndex - n) & mask;
     const auto seq = sequence.load (std::memory_order_relaxed);
 
+    // Odd while the trace is written. Every trace store below is a release, so a reader that
+    // loads any of the new values (with acquire) also sees this odd number when it looks again,
+    // and drops its copy.
     sequence.store (seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
     float peakOut = 0.0f, peakRef = 0.0f;
 
@@ -144,17 +146,17 @@ void HitScope::capture()
             hiRef = std::max (hiRef, refRing[slot]);
         }
 
-        trace.minOut[j].store (loOut, std::memory_order_relaxed);
-        trace.maxOut[j].store (hiOut, std::memory_order_relaxed);
-        trace.minRef[j].store (loRef, std::memory_order_relaxed);
-        trace.maxRef[j].store (hiRef, std::memory_order_relaxed);
+        trace.minOut[j].store (loOut, std::memory_order_release);
+        trace.maxOut[j].store (hiOut, std::memory_order_release);
+        trace.minRef[j].store (loRef, std::memory_order_release);
+        trace.maxRef[j].store (hiRef, std::memory_order_release);
 
         peakOut = std::max ({ peakOut, std::abs (loOut), std::abs (hiOut) });
         peakRef = std::max ({ peakRef, std::abs (loRef), std::abs (hiRef) });
     }
 
-    trace.peakOut.store (peakOut, std::memory_order_relaxed);
-    trace.peakRef.store (peakRef, std::memory_order_relaxed);
+    trace.peakOut.store (peakOut, std::memory_order_release);
+    trace.peakRef.store (peakRef, std::memory_order_release);
 
     sequence.store (seq + 2, std::memory_order_release);
 }
@@ -165,21 +167,21 @@ bool HitScope::readTrace (Trace& destination, int& lastAccepted) const
     if (before == 0 || (before & 1) != 0 || before == lastAccepted)
         return false;
 
-    // Copy into a scratch record first, so a torn copy never reaches the caller's.
+    // Copy into a scratch record first, so a torn copy never reaches the caller's. Each load is an
+    // acquire: one that meets a value of a newer capture makes that capture's odd number visible to
+    // the check below, and no load can slip past the check.
     Trace copy;
     for (int j = 0; j < numColumns; ++j)
     {
-        copy.minOut[j] = trace.minOut[j].load (std::memory_order_relaxed);
-        copy.maxOut[j] = trace.maxOut[j].load (std::memory_order_relaxed);
-        copy.minRef[j] = trace.minRef[j].load (std::memory_order_relaxed);
-        copy.maxRef[j] = trace.maxRef[j].load (std::memory_order_relaxed);
+        copy.minOut[j] = trace.minOut[j].load (std::memory_order_acquire);
+        copy.maxOut[j] = trace.maxOut[j].load (std::memory_order_acquire);
+        copy.minRef[j] = trace.minRef[j].load (std::memory_order_acquire);
+        copy.maxRef[j] = trace.maxRef[j].load (std::memory_order_acquire);
     }
-    copy.peakOut = trace.peakOut.load (std::memory_order_relaxed);
-    copy.peakRef = trace.peakRef.load (std::memory_order_relaxed);
+    copy.peakOut = trace.peakOut.load (std::memory_order_acquire);
+    copy.peakRef = trace.peakRef.load (std::memory_order_acquire);
 
-    std::atomic_thread_fence (std::memory_order_acquire);
-
-    if (sequence.load (std::memory_order_relaxed) != before)
+    if (sequence.load (std::memory_order_acquire) != before)
         return false;
 
     destination = copy;

@@ -12,6 +12,29 @@ namespace
     {
         return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
     }
+
+    /** Gives every value of a restored parameter tree that lies within 1e-6 of its range of the live
+        value the live value itself. The parameter tree tells the host of any value that differs at
+        all when it takes a new state; a difference that small is no change, and the host should
+        not hear of one. */
+    void keepValuesThatDidNotMove (juce::ValueTree& parameters, juce::AudioProcessorValueTreeState& apvts)
+    {
+        static const juce::Identifier valueProperty ("value");
+
+        for (auto child : parameters)
+        {
+            auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+            auto* live = parameter != nullptr ? apvts.getRawParameterValue (parameter->paramID) : nullptr;
+            const auto* value = child.getPropertyPointer (valueProperty);
+
+            if (live == nullptr || value == nullptr || value->isVoid())
+                continue;
+
+            const auto liveValue = live->load();
+            if (std::abs (parameter->convertTo0to1 ((float) *value) - parameter->convertTo0to1 (liveValue)) <= 1.0e-6f)
+                child.setProperty (valueProperty, liveValue, nullptr);
+        }
+    }
 }
 
 juce::AudioProcessor::BusesProperties DovaProcessor::makeBuses()
@@ -264,7 +287,9 @@ void DovaProcessor::setStateInformation (const void* data, int sizeInBytes)
     const juce::ScopedLock sl (stateLock);
     const juce::ScopedLock tl (treeLock);
 
-    apvts.replaceState (restored->parameters);
+    auto parameters = restored->parameters;
+    keepValuesThatDidNotMove (parameters, apvts);
+    apvts.replaceState (parameters);
     currentProgram = restored->program;
 
     for (auto* p : getParameters())

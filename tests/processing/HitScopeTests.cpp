@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace enginetest;
 
@@ -354,6 +355,54 @@ TEST (HitScopeSequence, TheReaderNeverAcceptsATornCopy)
     EXPECT_FALSE (handOverMissed.load()) << "the reader never took a capture it was waited for";
     EXPECT_EQ (handedOver, captures / handOverEvery) << "every capture handed over is accepted";
     EXPECT_EQ (last, 2 * captures) << "the last capture is always taken";
+}
+
+TEST (HitScopeSequence, AnAcceptedCaptureCarriesWhatTheAudioThreadWroteBeforeIt)
+{
+    // The hand-over is a release by the audio thread and an acquire by the reader: whatever the
+    // audio thread wrote before a capture, in plain memory, is the reader's to read once it has
+    // accepted that capture. Under ThreadSanitizer a hand-over without that ordering shows here as
+    // a race on the stamps; in any build a wrong stamp shows a capture handed over too early.
+    HitScope scope;
+    scope.prepare (1000.0);
+    const auto holdoff = (int) scope.getHoldoff(), post = scope.getPostSamples();
+    constexpr int captures = 3000;
+
+    std::vector<int> stamps ((size_t) captures + 1, 0);
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&]
+        {
+            for (int k = 1; k <= captures; ++k)
+            {
+                stamps[(size_t) k] = k;
+                const auto mark = (float) k;
+                for (int i = 0; i < holdoff; ++i)
+                    scope.push (0.0f, mark, -mark);
+                scope.push (1.0f, mark, -mark);
+                for (int i = 0; i < post; ++i)
+                    scope.push (0.0f, mark, -mark);
+            }
+            done = true; });
+
+    int last = 0, accepted = 0, wrongStamps = 0;
+    HitScope::Trace trace;
+
+    while (! done.load() || scope.getSequence() != last)
+    {
+        if (! scope.readTrace (trace, last))
+            continue;
+
+        ++accepted;
+        const auto k = last / 2;
+        if (k < 1 || k > captures || stamps[(size_t) k] != k || trace.maxOut[0] != (float) k)
+            ++wrongStamps;
+    }
+
+    writer.join();
+
+    EXPECT_EQ (wrongStamps, 0) << "of " << accepted << " accepted captures";
+    EXPECT_EQ (last, 2 * captures);
 }
 
 TEST (HitScopeSequence, SurvivesResetsAndNeverGoesBack)

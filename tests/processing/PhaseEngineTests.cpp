@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 using namespace enginetest;
 
 namespace
@@ -23,6 +26,36 @@ juce::AudioBuffer<float> impulse (int channels, int length, int position, float 
     for (int c = 0; c < channels; ++c)
         b.setSample (c, position, amplitude);
     return b;
+}
+
+/** Every stage at work: polarity, delay with fine, rotation, trim and the sum blend from the start,
+    then a new delay (a tap crossfade) and the null blend, then a bypass fade. */
+DovaSettings everyStageAt (int startSample)
+{
+    DovaSettings s;
+    s.polarity = true;
+    s.delayMs = 2.5f;
+    s.fine = 0.3f;
+    s.rotateDeg = 90.0f;
+    s.centerHz = 300.0f;
+    s.trimDb = -4.0f;
+    s.listenMode = (int) ListenMode::sum;
+
+    if (startSample >= 2000)
+    {
+        s.delayMs = 4.0f;
+        s.listenMode = (int) ListenMode::nullTest;
+    }
+    if (startSample >= 4500)
+        s.bypass = true;
+
+    return s;
+}
+
+bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
+{
+    return a.getNumSamples() == b.getNumSamples()
+           && std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB), sizeof (float) * (size_t) a.getNumSamples()) == 0;
 }
 
 /** A prepared engine and the rate it runs at. */
@@ -77,6 +110,98 @@ TEST (EngineIdentity, DefaultsAreBitExactForEveryShape)
 
             EXPECT_TRUE (identical (buffer, original, shape.bufferChannels)) << shape.what << " at " << fs;
         }
+    }
+}
+
+TEST (EngineChannels, ChannelsBeyondThePreparedOnesPassUntouchedWithEveryStageActive)
+{
+    // The prepared channels come out exactly as from a buffer that has only them, so the extra
+    // channels neither take part in the mono sums nor get any stage; they keep their input bit for bit.
+    const struct
+    {
+        int preparedChannels;
+        int bufferChannels;
+    } shapes[] = { { 2, 5 }, { 1, 2 }, { 1, 4 } };
+
+    constexpr int length = 6000, hostBlock = 300, maxBlock = 256;
+    juce::AudioBuffer<float> reference (2, length);
+    fillNoise (reference, 61, 0.5f);
+
+    for (const auto& shape : shapes)
+    {
+        juce::AudioBuffer<float> wide (shape.bufferChannels, length);
+        fillNoise (wide, 62);
+        const juce::AudioBuffer<float> original (wide);
+        juce::AudioBuffer<float> narrow (shape.preparedChannels, length);
+        for (int c = 0; c < shape.preparedChannels; ++c)
+            narrow.copyFrom (c, 0, original, c, 0, length);
+
+        PhaseEngine wideEngine, narrowEngine;
+        wideEngine.prepare (48000.0, maxBlock, shape.preparedChannels);
+        narrowEngine.prepare (48000.0, maxBlock, shape.preparedChannels);
+        run (wideEngine, wide, &reference, everyStageAt, hostBlock);
+        run (narrowEngine, narrow, &reference, everyStageAt, hostBlock);
+
+        const auto what = juce::String (shape.bufferChannels) + " channels on an engine of " + juce::String (shape.preparedChannels);
+        ASSERT_FALSE (sameChannel (wide, 0, original, 0)) << what << ": the stages are at work";
+        EXPECT_TRUE (identical (narrow, wide, shape.preparedChannels)) << what << ": the prepared channels";
+        for (int c = shape.preparedChannels; c < shape.bufferChannels; ++c)
+            EXPECT_TRUE (sameChannel (wide, c, original, c)) << what << ": channel " << c;
+    }
+}
+
+TEST (EnginePrepare, ArgumentsOutOfRangeMakeTheNearestSafeEngine)
+{
+    // Each engine must run exactly as one prepared with the arguments it falls back to, and its
+    // output must stay finite: a rate that is not a positive number runs at 48 kHz, a block size
+    // below 1 at single samples, a channel count outside 1..2 at the nearest of them.
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* what;
+        double fs;
+        int maxBlock;
+        int channels;
+        double asFs;
+        int asMaxBlock;
+        int asChannels;
+    } cases[] = {
+        { "rate 0", 0.0, 512, 2, 48000.0, 512, 2 },
+        { "NaN rate", nan, 512, 2, 48000.0, 512, 2 },
+        { "negative rate", -44100.0, 512, 2, 48000.0, 512, 2 },
+        { "infinite rate", infinity, 512, 2, 48000.0, 512, 2 },
+        { "block size 0", 44100.0, 0, 2, 44100.0, 1, 2 },
+        { "negative block size", 44100.0, -64, 2, 44100.0, 1, 2 },
+        { "no channels", 44100.0, 512, 0, 44100.0, 512, 1 },
+        { "negative channel count", 44100.0, 512, -3, 44100.0, 512, 1 },
+        { "six channels", 44100.0, 512, 6, 44100.0, 512, 2 },
+        { "all at once", nan, 0, 0, 48000.0, 1, 1 },
+    };
+
+    constexpr int length = 6000;
+    juce::AudioBuffer<float> reference (2, length);
+    fillNoise (reference, 71, 0.5f);
+    juce::AudioBuffer<float> input (4, length);
+    fillNoise (input, 72);
+
+    for (const auto& c : cases)
+    {
+        PhaseEngine engine, expected;
+        engine.prepare (c.fs, c.maxBlock, c.channels);
+        expected.prepare (c.asFs, c.asMaxBlock, c.asChannels);
+
+        EXPECT_EQ (engine.getMaxDelaySamples(), expected.getMaxDelaySamples()) << c.what;
+        EXPECT_EQ (engine.hitScope.getPreSamples(), expected.hitScope.getPreSamples()) << c.what;
+        EXPECT_EQ (engine.hitScope.getRingSize(), expected.hitScope.getRingSize()) << c.what;
+
+        auto out = input, wanted = input;
+        run (engine, out, &reference, everyStageAt, 300);
+        run (expected, wanted, &reference, everyStageAt, 300);
+
+        EXPECT_TRUE (allFinite (out)) << c.what;
+        EXPECT_FALSE (sameChannel (out, 0, input, 0)) << c.what << ": the engine is at work";
+        EXPECT_TRUE (identical (out, wanted, 4)) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -328,6 +329,145 @@ TEST_F (StateTest, EqualValuesSendNoHostNotification)
     restore (processor, block);
 
     EXPECT_EQ (counter.changes, 0);
+}
+
+TEST_F (StateTest, ARestoreNotifiesTheHostOfEachValueThatMoved)
+{
+    // What the host hears: one parameter change (or more) for every value the restore moved by
+    // more than 1e-6 of its range, ending at the value the parameter holds; none for the others.
+    struct HostEar : juce::AudioProcessorListener
+    {
+        explicit HostEar (juce::AudioProcessor& p)
+            : processor (p) { processor.addListener (this); }
+        ~HostEar() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            ++heard[index];
+            lastValue[index] = value;
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::map<int, int> heard;
+        std::map<int, float> lastValue;
+    };
+
+    using Values = std::vector<std::pair<const char*, float>>;
+    const struct
+    {
+        const char* what;
+        Values live;
+        Values restored;
+        std::set<juce::String> notified;
+    } cases[] = {
+        { "one value", {}, { { "delay", 5.0f } }, { "delay" } },
+        { "switches and knobs", { { "trim", -2.0f } }, { { "polarity", 1.0f }, { "bypass", 1.0f }, { "rotate", 45.0f }, { "trim", -6.0f } }, { "polarity", "bypass", "rotate", "trim" } },
+        { "back to the defaults", { { "delay", 7.0f }, { "center", 900.0f }, { "polarity", 1.0f } }, { { "delay", 0.0f }, { "center", 120.0f }, { "polarity", 0.0f } }, { "delay", "center", "polarity" } },
+        { "every value", {}, { { "polarity", 1.0f }, { "delay", 1.0f }, { "fine", 0.5f }, { "rotate", 10.0f }, { "center", 300.0f }, { "trim", 3.0f }, { "bypass", 1.0f } }, { "polarity", "delay", "fine", "rotate", "center", "trim", "bypass" } },
+        { "a move inside the tolerance", { { "rotate", 90.0f } }, { { "rotate", 90.00005f } }, {} },
+        { "a move just past the tolerance", { { "rotate", 90.0f } }, { { "rotate", 90.001f } }, { "rotate" } },
+        { "nothing moved", { { "fine", 0.25f } }, { { "fine", 0.25f } }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        DovaProcessor p;
+        for (const auto& [id, value] : c.live)
+        {
+            auto& parameter = *p.apvts.getParameter (id);
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+        }
+
+        // The document is the instance's own state with the restored values written into it.
+        auto xml = xmlOf (p);
+        ASSERT_NE (xml, nullptr);
+        for (const auto& [id, value] : c.restored)
+        {
+            auto* element = xml->getChildByAttribute ("id", id);
+            ASSERT_NE (element, nullptr) << c.what << ": " << id;
+            element->setAttribute ("value", (double) value);
+        }
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+        HostEar ear (p);
+        restore (p, block);
+
+        std::set<juce::String> notified;
+        for (const auto& [index, count] : ear.heard)
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[index]);
+            ASSERT_NE (parameter, nullptr) << c.what;
+            notified.insert (parameter->paramID);
+            EXPECT_EQ (ear.lastValue[index], parameter->getValue()) << c.what << ": " << parameter->paramID << " ends where it stands";
+        }
+        EXPECT_EQ (notified, c.notified) << c.what;
+
+        for (const auto& [id, value] : c.restored)
+        {
+            if (c.notified.count (id) != 0)
+            {
+                EXPECT_NEAR (p.apvts.getRawParameterValue (id)->load(), value, 1.0e-4f) << c.what << ": " << id;
+            }
+        }
+    }
+}
+
+TEST_F (StateTest, ARestoreEmptiesBothSlotsHistories)
+{
+    // Both slots with undo and redo steps: B's live, A's stored with the slot.
+    const auto giveBothSlotsHistories = [] (DovaProcessor& p)
+    {
+        const auto drag = [&p] (const char* id, float value)
+        {
+            auto& parameter = *p.apvts.getParameter (id);
+            parameter.beginChangeGesture();
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
+            parameter.endChangeGesture();
+        };
+        drag ("trim", -3.0f);
+        drag ("delay", 5.0f);
+        p.undoHistory.undo();
+        p.selectCompareSlot (Slot::B);
+        drag ("fine", 0.4f);
+        drag ("rotate", 30.0f);
+        p.undoHistory.undo();
+    };
+
+    giveBothSlotsHistories (processor);
+    const auto saved = stateOf (processor);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        Slot slot;
+    } cases[] = {
+        { "its own state, B in use", saved, Slot::B },
+        { "a document with A in use", blockOf (R"(<Keelmark><PARAM id="trim" value="2"/><COMPARE active="A"><OTHER preset="program:1"><P id="delay" v="0.5"/></OTHER></COMPARE></Keelmark>)"), Slot::A },
+    };
+
+    for (const auto& c : cases)
+    {
+        DovaProcessor p;
+        giveBothSlotsHistories (p);
+        ASSERT_TRUE (p.undoHistory.canUndo() && p.undoHistory.canRedo()) << c.what;
+
+        restore (p, c.block);
+        ASSERT_EQ (p.activeSlot.load(), c.slot) << c.what;
+        EXPECT_FALSE (p.undoHistory.canUndo() || p.undoHistory.canRedo()) << c.what << ": the slot in use";
+
+        // The stored slot's history comes back with the slot: it must be empty too.
+        p.selectCompareSlot (c.slot == Slot::A ? Slot::B : Slot::A);
+        EXPECT_TRUE (p.undoHistory.stacks.undoStack.empty()) << c.what << ": the stored slot";
+        EXPECT_TRUE (p.undoHistory.stacks.redoStack.empty()) << c.what << ": the stored slot";
+
+        const auto before = stateOf (p);
+        p.undoHistory.undo();
+        p.undoHistory.redo();
+        EXPECT_EQ (stateOf (p), before) << c.what << ": neither Undo nor Redo has a step to take";
+    }
 }
 
 TEST_F (StateTest, SelectingTheCurrentSlotDoesNothing)
