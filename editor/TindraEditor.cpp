@@ -308,6 +308,16 @@ void TindraEditor::resized()
     updateTimer();
 }
 
+void TindraEditor::focusGained (FocusChangeType)
+{
+    notices.reclaimFocus();
+}
+
+void TindraEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    notices.reclaimFocus();
+}
+
 void TindraEditor::parameterValueChanged (int, float)
 {
     // Any thread, the audio thread included: only the flag, which the timer takes.
