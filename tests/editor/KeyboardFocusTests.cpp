@@ -208,3 +208,50 @@ TEST_F (RealInputFocus, ArrowKeysMoveAKnobOnlyOnceItIsPicked)
     EXPECT_NE (knob->getValue(), before) << focusedKnobs()[0];
 }
 } // namespace
+
+TEST_F (RealInputFocus, TheNoticesTakeTheFocusOnlyFromWhatLiesUnderThem)
+{
+    juce::Component window, below, above;
+    kestnotices::Overlay overlay;
+    window.setWantsKeyboardFocus (true);
+    below.setWantsKeyboardFocus (true);
+    above.setWantsKeyboardFocus (true);
+    window.setBounds (40, 40, 400, 300);
+    for (auto* c : { &below, static_cast<juce::Component*> (&overlay), &above })
+    {
+        window.addAndMakeVisible (*c);
+        c->setBounds (window.getLocalBounds());
+    }
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&]
+        { return window.isShowing(); },
+        30000));
+
+    // A click makes the native window the active one.
+    ASSERT_TRUE (input.click (window));
+    ASSERT_TRUE (pumpUntil ([&]
+        { return window.hasKeyboardFocus (true); },
+        30000));
+
+    // What lies in front of the overlay (a card opened over it) keeps the focus.
+    above.grabKeyboardFocus();
+    ASSERT_TRUE (above.hasKeyboardFocus (false));
+    overlay.reclaimFocus();
+    EXPECT_TRUE (above.hasKeyboardFocus (false));
+
+    for (auto* under : { &below, &window })
+    {
+        under->grabKeyboardFocus();
+        ASSERT_TRUE (under->hasKeyboardFocus (false));
+        overlay.reclaimFocus();
+        EXPECT_TRUE (overlay.hasKeyboardFocus (false));
+    }
+
+    // Hidden, it takes nothing.
+    overlay.setVisible (false);
+    below.grabKeyboardFocus();
+    overlay.reclaimFocus();
+    EXPECT_TRUE (below.hasKeyboardFocus (false));
+    window.removeFromDesktop();
+}
