@@ -101,6 +101,31 @@ void Overlay::dismiss()
             } });
 }
 
+void Overlay::reclaimFocus()
+{
+    if (! isShowing() || hasKeyboardFocus (true))
+        return;
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && covers (*focused))
+        grabKeyboardFocus();
+}
+
+bool Overlay::covers (const juce::Component& c) const
+{
+    auto* owner = getParentComponent();
+    if (owner == nullptr)
+        return false;
+    if (&c == owner)
+        return true;
+
+    // Something in front of the overlay (a card opened over it) keeps its focus.
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        if (p->getParentComponent() == owner)
+            return owner->getIndexOfChildComponent (p) < owner->getIndexOfChildComponent (this);
+
+    return false;
+}
+
 void Overlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black.withAlpha (0.55f));

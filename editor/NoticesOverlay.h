@@ -18,6 +18,10 @@ public:
     void open();
     /** Hides the overlay; the panel is freed shortly after unless it is opened again first. */
     void dismiss();
+    /** While shown, takes the keyboard focus back from anything that lies under it. The owner calls
+        this when the focus moves in its window: the window, active again after a menu of its own
+        closed, hands the focus back to whatever held it before the menu opened, after `open` took it. */
+    void reclaimFocus();
 
     /** The panel's rectangle for the overlay's bounds: centred, 200 x 160 to 720 x 560. */
     static juce::Rectangle<int> panelFor (juce::Rectangle<int> bounds);
@@ -43,6 +47,9 @@ public:
     juce::Colour textBackground { 0xff121417 };
 
 private:
+    /** Whether c is the owner or lies on a sibling below the overlay. */
+    bool covers (const juce::Component& c) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Overlay)
 };
 

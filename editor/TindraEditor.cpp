@@ -238,6 +238,11 @@ TindraEditor::~TindraEditor()
     saveSize.stopTimer();
     stopTimer();
 
+    // A focused control that goes with the members hands the focus to its parent; detached now, the
+    // canvas and the notices cannot hand it to this window while its members are half gone.
+    removeChildComponent (&notices);
+    removeChildComponent (&content);
+
     for (auto* parameter : processorRef.getParameters())
         parameter->removeListener (this);
 
@@ -306,6 +311,16 @@ void TindraEditor::resized()
         saveSize.startTimer (500);
 
     updateTimer();
+}
+
+void TindraEditor::focusGained (FocusChangeType)
+{
+    notices.reclaimFocus();
+}
+
+void TindraEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    notices.reclaimFocus();
 }
 
 void TindraEditor::parameterValueChanged (int, float)

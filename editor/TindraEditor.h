@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickFocus.h"
 #include "NoticesOverlay.h"
 #include "PluginProcessor.h"
 #include "UpdateChecker.h"
@@ -50,6 +51,8 @@ public:
         void paint (juce::Graphics&) override;
         /** The header's title texts and, when loaded, the wordmark's place. */
         tindra::Layout layout() const;
+        /** Keyboard travel between the controls, with no control as the default for a click. */
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return tindra::ClickFocus::canvasTraverser(); }
 
         TindraEditor& owner;
     };
@@ -118,6 +121,8 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
+    void focusGained (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     //==============================================================================
     // Timer, meters and key states
@@ -291,6 +296,7 @@ private:
     orvane::update::UpdateChecker updateChecker;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Array<juce::File> userPresets;
+    tindra::ClickFocus clickFocus { content, *this };
 
     // Timer, meters and artwork
     /** One tick at a time of the high-resolution millisecond counter; tests pass their own clock. */

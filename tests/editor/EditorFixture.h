@@ -79,11 +79,24 @@ protected:
             false };
     }
 
-    /** Clicks a button the way the framework does, and lets its callback run. */
-    static void click (juce::Button& button)
+    /** Clicks a button the way the framework does, and waits until its click has run. */
+    static bool click (juce::Button& button)
     {
+        struct Clicked : public juce::Button::Listener
+        {
+            void buttonClicked (juce::Button*) override { seen = true; }
+            bool seen = false;
+        } clicked;
+
+        // The listeners hear of a click just before its callback runs, in the same message.
+        button.addListener (&clicked);
         button.triggerClick();
-        pump (50);
+        const auto ran = pumpUntil ([&]
+            { return clicked.seen; },
+            30000);
+        button.removeListener (&clicked);
+        EXPECT_TRUE (ran) << button.getName() << " was not clicked";
+        return ran;
     }
 
     /** The parameter of an ID. */

@@ -3,7 +3,6 @@
 #include "OpenAlerts.h"
 
 #include "BuildSettings.h"
-#include "Presets.h"
 
 namespace
 {
@@ -43,64 +42,79 @@ protected:
     }
 
     float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
-
-    juce::String program() { return processor->getProgramName (processor->getCurrentProgram()); }
 };
 
-TEST_F (HeaderTest, CompareAndUndoKeys)
+TEST_F (HeaderTest, CompareAndHistoryKeysFollowASequenceOfEdits)
 {
     auto& e = open();
-    drag ("delay", 5.0f);
+    auto* undo = e.keyNamed ("Undo");
+    auto* redo = e.keyNamed ("Redo");
+    auto* a = e.keyNamed ("A");
+    auto* b = e.keyNamed ("B");
 
-    e.headerKeyClicked ("Undo");
-    EXPECT_FLOAT_EQ (real ("delay"), 0.0f);
-    e.headerKeyClicked ("Redo");
-    EXPECT_FLOAT_EQ (real ("delay"), 5.0f);
+    // Each step clicks a key or edits a parameter as a knob drag does (the timer then brings the keys
+    // in line); then the two settings, the history keys and the slot keys are checked.
+    const struct
+    {
+        const char* key;
+        const char* edit;
+        float value;
+        float delay, rotate;
+        bool undoable, redoable;
+        char slot;
+    } steps[] {
+        { nullptr, nullptr, 0.0f, 0.0f, 0.0f, 0, 0, 'A' },
+        { nullptr, "delay", 5.0f, 5.0f, 0.0f, 1, 0, 'A' },
+        { nullptr, "rotate", 30.0f, 5.0f, 30.0f, 1, 0, 'A' },
+        { "Undo", nullptr, 0.0f, 5.0f, 0.0f, 1, 1, 'A' },
+        { "Redo", nullptr, 0.0f, 5.0f, 30.0f, 1, 0, 'A' },
+        { "Undo", nullptr, 0.0f, 5.0f, 0.0f, 1, 1, 'A' },
+        // A new edit after an undo leaves nothing to redo.
+        { nullptr, "rotate", 20.0f, 5.0f, 20.0f, 1, 0, 'A' },
+        // B, first used, starts from A's settings with a history of its own; then it goes its own way.
+        { "B", nullptr, 0.0f, 5.0f, 20.0f, 0, 0, 'B' },
+        { nullptr, "delay", 7.0f, 7.0f, 20.0f, 1, 0, 'B' },
+        { "A", nullptr, 0.0f, 5.0f, 20.0f, 1, 0, 'A' },
+        { "B", nullptr, 0.0f, 7.0f, 20.0f, 1, 0, 'B' },
+        // On B, A>B copies A over these settings, as one undo step.
+        { "A>B", nullptr, 0.0f, 5.0f, 20.0f, 1, 0, 'B' },
+        { "Undo", nullptr, 0.0f, 7.0f, 20.0f, 1, 1, 'B' },
+        { nullptr, "rotate", 45.0f, 7.0f, 45.0f, 1, 0, 'B' },
+        { "A", nullptr, 0.0f, 5.0f, 20.0f, 1, 0, 'A' },
+        // On A, A>B copies A to B and leaves these settings alone; B's own settings are one undo away.
+        { "A>B", nullptr, 0.0f, 5.0f, 20.0f, 1, 0, 'A' },
+        { "B", nullptr, 0.0f, 5.0f, 20.0f, 1, 0, 'B' },
+        { "Undo", nullptr, 0.0f, 7.0f, 45.0f, 1, 1, 'B' },
+    };
 
-    e.headerKeyClicked ("B");
-    EXPECT_EQ (processor->activeSlot.load(), DovaProcessor::Slot::B);
-    drag ("delay", 7.0f);
-    e.headerKeyClicked ("A");
-    EXPECT_EQ (processor->activeSlot.load(), DovaProcessor::Slot::A);
-    EXPECT_FLOAT_EQ (real ("delay"), 5.0f);
-    e.headerKeyClicked ("B");
-    EXPECT_FLOAT_EQ (real ("delay"), 7.0f);
-    e.headerKeyClicked ("A>B");
-    EXPECT_FLOAT_EQ (real ("delay"), 5.0f);
+    int number = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE ("step " + std::to_string (number++) + (step.key != nullptr ? std::string (" ") + step.key : std::string()));
+        if (step.key != nullptr)
+        {
+            click (*e.keyNamed (step.key));
+        }
+        else if (step.edit != nullptr)
+        {
+            drag (step.edit, step.value);
+            e.refreshKeys();
+        }
+
+        EXPECT_FLOAT_EQ (real ("delay"), step.delay);
+        EXPECT_FLOAT_EQ (real ("rotate"), step.rotate);
+        EXPECT_EQ (undo->isEnabled(), step.undoable);
+        EXPECT_EQ (redo->isEnabled(), step.redoable);
+        EXPECT_EQ (processor->activeSlot.load(), step.slot == 'A' ? DovaProcessor::Slot::A : DovaProcessor::Slot::B);
+        EXPECT_EQ (a->lit, step.slot == 'A');
+        EXPECT_EQ (b->lit, step.slot == 'B');
+    }
 
     // Names that are no key only refresh.
     e.headerKeyClicked ("Nothing");
     e.headerKeyClicked ({});
-    EXPECT_FLOAT_EQ (real ("delay"), 5.0f);
-}
-
-TEST_F (HeaderTest, PresetKeysWrapAndLeaveAUserPresetForTheEnds)
-{
-    auto& e = open();
-
-    e.headerKeyClicked ("Previous preset");
-    EXPECT_EQ (program(), juce::String ("Guitar / Amp and DI"));
-    e.headerKeyClicked ("Next preset");
-    EXPECT_EQ (program(), juce::String ("Init"));
-    e.headerKeyClicked ("Next preset");
-    EXPECT_EQ (program(), juce::String ("Bass / DI to Amp"));
-    EXPECT_FLOAT_EQ (real ("delay"), 2.0f);
-
-    // A user preset is current: Next goes to the first in menu order, Previous to the last.
-    processor->setCurrentProgram (5);
-    ASSERT_TRUE (e.savePresetFile (home.folder.getChildFile ("Mine")));
-    ASSERT_EQ (e.presetName(), juce::String ("Mine"));
-    e.stepPreset (1);
-    EXPECT_EQ (program(), juce::String ("Init"));
-    EXPECT_EQ (e.presetName(), juce::String ("Init"));
-
-    ASSERT_TRUE (e.loadPresetFile (home.folder.getChildFile ("Mine.keelmarkpreset")));
-    e.stepPreset (-1);
-    EXPECT_EQ (program(), juce::String ("Guitar / Amp and DI"));
-
-    // One undo goes back to the user preset, name included.
-    e.headerKeyClicked ("Undo");
-    EXPECT_EQ (e.presetName(), juce::String ("Mine"));
+    EXPECT_FLOAT_EQ (real ("delay"), 7.0f);
+    EXPECT_EQ (processor->activeSlot.load(), DovaProcessor::Slot::B);
 }
 
 TEST_F (HeaderTest, Shortcuts)

@@ -2,7 +2,6 @@
 #include "Screenshots.h"
 
 #include "Parameters.h"
-#include "PresetFile.h"
 
 #include <cmath>
 #include <limits>
@@ -192,93 +191,6 @@ TEST_F (Inspected, SetScaleAndSizeFits)
     }
     EXPECT_TRUE (e().sizeFits (0.75f));
     EXPECT_FALSE (e().sizeFits (100.0f));
-}
-
-TEST_F (Inspected, ProgramsChosenWithTheKeysShowTheirNames)
-{
-    auto* next = e().keyNamed ("Next preset");
-    auto* previous = e().keyNamed ("Previous preset");
-    ASSERT_NE (next, nullptr);
-    ASSERT_NE (previous, nullptr);
-
-    for (auto* key : { next, next, previous, previous, previous })
-    {
-        click (*key);
-        const auto name = processor->getProgramName (processor->getCurrentProgram());
-        EXPECT_EQ (e().presetName(), name);
-        EXPECT_EQ (Access::presetField (e()).preset, name);
-        EXPECT_TRUE (textsOf ("preset").contains (name.toUpperCase())) << textsOf ("preset").joinIntoString (" | ");
-        EXPECT_TRUE (textsOf ("preset").contains ("FACTORY"));
-    }
-}
-
-TEST_F (Inspected, AUserPresetNamesTheFieldUntilTheNextStep)
-{
-    e().setParam (DovaParams::delay, 7.0f);
-    const auto file = DovaPresetFile::ensureDefaultFolder().getChildFile ("Kick Fix.keelmarkpreset");
-    ASSERT_TRUE (DovaPresetFile::save (*processor, file).ok);
-    e().setParam (DovaParams::delay, 1.0f);
-
-    ASSERT_TRUE (e().loadPresetFile (file));
-    EXPECT_EQ (e().presetName(), "Kick Fix");
-    EXPECT_NEAR (raw (DovaParams::delay), 7.0f, 1.0e-3f);
-    EXPECT_TRUE (textsOf ("preset").contains ("USER"));
-
-    click (*e().keyNamed ("Next preset"));
-    EXPECT_EQ (e().presetName(), "Init");
-}
-
-TEST_F (Inspected, HistoryKeysFollowASequenceOfEdits)
-{
-    auto* undo = e().keyNamed ("Undo");
-    auto* redo = e().keyNamed ("Redo");
-    auto* a = e().keyNamed ("A");
-    auto* b = e().keyNamed ("B");
-    auto* copy = e().keyNamed ("A>B");
-    ASSERT_TRUE (undo != nullptr && redo != nullptr && a != nullptr && b != nullptr && copy != nullptr);
-
-    EXPECT_FALSE (undo->isEnabled());
-    EXPECT_FALSE (redo->isEnabled());
-    EXPECT_TRUE (a->lit);
-    EXPECT_FALSE (b->lit);
-
-    e().setParam (DovaParams::delay, 5.0f);
-    e().setParam (DovaParams::trim, -3.0f);
-    ticks (1);
-    EXPECT_TRUE (undo->isEnabled());
-    EXPECT_FALSE (redo->isEnabled());
-
-    click (*undo);
-    EXPECT_NEAR (raw (DovaParams::trim), 0.0f, 1.0e-3f);
-    EXPECT_TRUE (redo->isEnabled());
-    click (*redo);
-    EXPECT_NEAR (raw (DovaParams::trim), -3.0f, 1.0e-3f);
-    click (*undo);
-    EXPECT_TRUE (redo->isEnabled());
-
-    // A new edit after an undo leaves nothing to redo.
-    e().setParam (DovaParams::rotate, 30.0f);
-    ticks (1);
-    EXPECT_FALSE (redo->isEnabled());
-
-    // B, first used, starts from A's settings; then it goes its own way.
-    click (*b);
-    EXPECT_TRUE (b->lit);
-    EXPECT_FALSE (a->lit);
-    EXPECT_EQ (processor->activeSlot.load(), DovaProcessor::Slot::B);
-    EXPECT_NEAR (raw (DovaParams::rotate), 30.0f, 1.0e-3f);
-    e().setParam (DovaParams::rotate, 45.0f);
-
-    // On B, A>B copies A over these settings, as one undo step.
-    click (*copy);
-    EXPECT_NEAR (raw (DovaParams::rotate), 30.0f, 1.0e-3f);
-    EXPECT_TRUE (undo->isEnabled());
-    click (*undo);
-    EXPECT_NEAR (raw (DovaParams::rotate), 45.0f, 1.0e-3f);
-
-    click (*a);
-    EXPECT_TRUE (a->lit);
-    EXPECT_NEAR (raw (DovaParams::rotate), 30.0f, 1.0e-3f);
 }
 
 TEST_F (Inspected, ForcedMeterPanelShowsEachReferenceStateUntilReleased)
@@ -489,20 +401,44 @@ TEST_F (Inspected, ToggleEngageFlipsTheBypass)
     EXPECT_TRUE (Access::engageKey (e()).engaged);
 }
 
-TEST_F (Inspected, PinnedScreenshotsAtFourScales)
+TEST_F (Inspected, PinnedPicturesShowWhatIsPinnedAtEveryScale)
 {
     e().setParam (DovaParams::delay, 1.25f);
     e().setParam (DovaParams::rotate, 60.0f);
     e().setParam (DovaParams::trim, -2.5f);
     e().forceMeterPanel (2, { 0.86f, 0.8f, true });
-    e().pinMotion (0.6f, 0.5f, 0.7f);
     e().refreshKeys();
+
+    // The mean brightness of a canvas rectangle in a picture of the window at its scale.
+    const auto brightness = [] (const juce::Image& image, juce::Rectangle<float> canvasArea, float scale)
+    {
+        const auto area = (canvasArea * scale).toNearestInt();
+        double sum = 0.0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+        return sum / juce::jmax (1, area.getWidth() * area.getHeight());
+    };
+    const juce::Rectangle<float> ringsMiddle { 330.0f, 190.0f, 80.0f, 80.0f };
+    const juce::Rectangle<float> aKey { 687.0f, 9.0f, 22.0f, 22.0f }, bKey { 719.0f, 9.0f, 22.0f, 22.0f };
 
     for (auto [scale, name] : { std::pair { 0.75f, "0.75x" }, std::pair { 1.0f, "1x" }, std::pair { 1.5f, "1.5x" }, std::pair { 2.0f, "2x" } })
     {
+        SCOPED_TRACE (name);
         e().setScale (scale);
+        e().pinMotion (0.0f, 0.0f, 0.0f);
+        const auto dark = e().createComponentSnapshot (e().getLocalBounds(), true, 1.0f);
+        e().pinMotion (0.6f, 0.5f, 0.7f);
         const auto image = e().createComponentSnapshot (e().getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (image.getWidth(), e().getWidth());
+        ASSERT_EQ (image.getBounds(), e().getLocalBounds());
+
+        // The pinned light is drawn, and the slot that is edited is the lit key, each where the
+        // canvas puts it at this scale.
+        EXPECT_GT (brightness (image, ringsMiddle, scale), brightness (dark, ringsMiddle, scale) + 0.02)
+            << brightness (image, ringsMiddle, scale) << " unlit " << brightness (dark, ringsMiddle, scale);
+        EXPECT_GT (brightness (image, aKey, scale), brightness (image, bKey, scale) + 0.3)
+            << "A " << brightness (image, aKey, scale) << ", B " << brightness (image, bKey, scale);
+
         auto file = screenshotFolder().getChildFile (juce::String ("window-pinned@") + name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);

@@ -1,22 +1,149 @@
+#include "EditorFixture.h"
 #include "PresetStepping.h"
-#include "Presets.h"
 
-#include <gtest/gtest.h>
+#include "Parameters.h"
+#include "PresetFile.h"
+#include "Presets.h"
 
 #include <limits>
 
 namespace
 {
+struct PresetStepTag
+{
+};
+} // namespace
+
+template <>
+struct TindraEditorAccess<PresetStepTag>
+{
+    static tindra::PresetField& presetField (TindraEditor& e) { return e.presetField; }
+};
+
+namespace
+{
+using Access = TindraEditorAccess<PresetStepTag>;
+
+/** The program number of a factory preset's name. */
+int programNamed (const juce::String& name)
+{
+    const auto& all = DovaPresets::all();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (name == all[i].name)
+            return (int) i;
+    return -1;
+}
+
+class PresetKeys : public EditorFixture
+{
+protected:
+    float real (const juce::String& id) { return processor->apvts.getRawParameterValue (id)->load(); }
+
+    juce::StringArray fieldTexts()
+    {
+        std::vector<TindraEditor::PlacedText> texts;
+        std::vector<TindraEditor::PlacedShape> shapes;
+        editor->textLayout (texts, shapes);
+        juce::StringArray found;
+        for (const auto& t : texts)
+            if (t.region == "preset")
+                found.add (t.text);
+        return found;
+    }
+
+    /** The window names the preset in its field and the settings are the preset's. */
+    void expectShowing (const juce::String& name, const juce::String& origin)
+    {
+        EXPECT_EQ (editor->presetName(), name);
+        EXPECT_EQ (Access::presetField (*editor).preset, name);
+        EXPECT_TRUE (fieldTexts().contains (name.toUpperCase())) << fieldTexts().joinIntoString (" | ");
+        EXPECT_TRUE (fieldTexts().contains (origin)) << fieldTexts().joinIntoString (" | ");
+    }
+
+    /** A user preset file named Kick Fix with the delay at 7 ms, loaded. */
+    void loadKickFix()
+    {
+        const auto file = DovaPresetFile::ensureDefaultFolder().getChildFile ("Kick Fix.keelmarkpreset");
+        if (! file.existsAsFile())
+        {
+            editor->setParam (DovaParams::delay, 7.0f);
+            ASSERT_TRUE (DovaPresetFile::save (*processor, file).ok);
+        }
+        editor->setParam (DovaParams::delay, 1.0f);
+        ASSERT_TRUE (editor->loadPresetFile (file));
+        ASSERT_NEAR (real (DovaParams::delay), 7.0f, 1.0e-3f);
+    }
+};
+
+TEST_F (PresetKeys, StepThroughTheFactoryPresetsAndWrap)
+{
+    auto& e = open();
+    const auto user = juce::String ("Kick Fix");
+    const struct
+    {
+        juce::String start;
+        const char* key;
+        juce::String shown;
+    } rows[] {
+        { "Init", "Next preset", "Bass / DI to Amp" },
+        { "Init", "Previous preset", "Guitar / Amp and DI" },
+        { "Guitar / Amp and DI", "Next preset", "Init" },
+        { "Guitar / Amp and DI", "Previous preset", "Guitar / Close and Sub" },
+        // From a user preset: to the first and the last in menu order.
+        { user, "Next preset", "Init" },
+        { user, "Previous preset", "Guitar / Amp and DI" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ((row.start + " " + row.key).toStdString());
+        if (row.start == user)
+        {
+            loadKickFix();
+            expectShowing (user, "USER");
+        }
+        else
+        {
+            processor->setCurrentProgram (programNamed (row.start));
+        }
+
+        click (*e.keyNamed (row.key));
+        const auto program = programNamed (row.shown);
+        ASSERT_EQ (processor->getCurrentProgram(), program);
+        expectShowing (row.shown, "FACTORY");
+
+        // Every setting is the preset's, the ones it leaves out at rest.
+        const auto& values = DovaPresets::all()[(size_t) program].values;
+        for (auto* parameter : processor->getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            if (ranged == nullptr || ranged->getParameterID() == DovaParams::bypass)
+                continue;
+            auto expected = ranged->convertFrom0to1 (ranged->getDefaultValue());
+            for (const auto& [id, value] : values)
+                if (ranged->getParameterID() == id)
+                    expected = value;
+            EXPECT_NEAR (real (ranged->getParameterID()), expected, 1.0e-3f) << ranged->getParameterID();
+        }
+    }
+
+    // One undo goes back to the user preset, its name included.
+    loadKickFix();
+    click (*e.keyNamed ("Next preset"));
+    click (*e.keyNamed ("Undo"));
+    expectShowing (user, "USER");
+    EXPECT_NEAR (real (DovaParams::delay), 7.0f, 1.0e-3f);
+}
+
 juce::String stepName (int current, bool user, int delta)
 {
     const auto target = tindra::presetStepTarget (DovaPresets::menuOrder(), current, user, delta);
     return target < 0 ? juce::String ("none") : juce::String (DovaPresets::all()[(size_t) target].name);
 }
 
-TEST (PresetStep, WrapsAndLeavesAUserPresetForTheEnds)
+TEST (PresetStep, StepsTheKeysCannotTake)
 {
-    const auto last = (int) DovaPresets::all().size() - 1;
-
+    // The keys step by one from a program the processor knows; outside code may ask for more.
     const struct
     {
         int current;
@@ -24,12 +151,6 @@ TEST (PresetStep, WrapsAndLeavesAUserPresetForTheEnds)
         int delta;
         const char* expected;
     } cases[] = {
-        { 0, false, 1, "Bass / DI to Amp" },
-        { 0, false, -1, "Guitar / Amp and DI" },
-        { last, false, 1, "Init" },
-        { last, false, -1, "Guitar / Close and Sub" },
-        { 5, true, 1, "Init" },
-        { 5, true, -1, "Guitar / Amp and DI" },
         { 5, true, 0, "Guitar / Amp and DI" }, // below 1 steps back
         { 99, false, 1, "Bass / DI to Amp" }, // an unknown program counts as the first
         { 0, false, 14, "Bass / DI to Amp" },

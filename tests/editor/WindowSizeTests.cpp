@@ -35,6 +35,28 @@ juce::String storedScale (const juce::File& file)
     return {};
 }
 
+/** Runs the message loop until a countdown as long as the window's save countdown, started now, has
+    ended: a countdown the window started before this call has then ended too, since timers of one
+    length end in the order they were started. */
+bool outlastTheSaveCountdown()
+{
+    struct Witness : public juce::Timer
+    {
+        void timerCallback() override
+        {
+            stopTimer();
+            ended = true;
+        }
+        bool ended = false;
+    } witness;
+
+    witness.startTimer (500);
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (! witness.ended && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return witness.ended;
+}
+
 juce::String settingsWith (const juce::String& value)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"windowScale\" val=\"" + value
@@ -130,7 +152,7 @@ TEST_F (EditorFixture, OpeningWritesNothingAndABurstOfResizesWritesOnceAfterTheL
     };
 
     EXPECT_FALSE (saveSize.isTimerRunning());
-    pump (700);
+    ASSERT_TRUE (outlastTheSaveCountdown());
     EXPECT_FALSE (home.settingsFile().exists());
     EXPECT_EQ (saves, 0);
 
@@ -141,8 +163,11 @@ TEST_F (EditorFixture, OpeningWritesNothingAndABurstOfResizesWritesOnceAfterTheL
     EXPECT_TRUE (saveSize.isTimerRunning());
 
     ASSERT_TRUE (pumpUntil ([&]
-        { return saves > 0; }));
-    pump (700);
+        { return saves > 0; },
+        30000));
+    // The countdown ended with that save: nothing is left to write another.
+    EXPECT_FALSE (saveSize.isTimerRunning());
+    ASSERT_TRUE (outlastTheSaveCountdown());
     EXPECT_EQ (saves, 1);
     EXPECT_EQ (storedScale (home.settingsFile()), "1.2500");
 }
@@ -151,8 +176,9 @@ TEST_F (EditorFixture, ClosingBeforeTheCountdownEndsDropsTheSave)
 {
     auto& e = open();
     e.setSize (1440, 900);
+    ASSERT_TRUE (Access::saveSize (e).isTimerRunning());
     editor.reset();
-    pump (700);
+    ASSERT_TRUE (outlastTheSaveCountdown());
     EXPECT_FALSE (home.settingsFile().exists());
 }
 

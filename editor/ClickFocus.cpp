@@ -1,0 +1,39 @@
+#include "ClickFocus.h"
+
+namespace tindra
+{
+namespace
+{
+struct NoDefaultControl : public juce::KeyboardFocusTraverser
+{
+    juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+};
+} // namespace
+
+ClickFocus::ClickFocus (juce::Component& canvasToWatch, juce::Component& windowToFocus)
+    : canvas (canvasToWatch), window (windowToFocus)
+{
+    canvas.addMouseListener (this, true);
+}
+
+ClickFocus::~ClickFocus()
+{
+    canvas.removeMouseListener (this);
+}
+
+void ClickFocus::mouseDown (const juce::MouseEvent& e)
+{
+    // A control that takes the focus (a knob) keeps what its click gave it.
+    for (auto* c = e.originalComponent; c != nullptr && c != &canvas; c = c->getParentComponent())
+        if (c->getWantsKeyboardFocus() && c->isEnabled())
+            return;
+
+    if (window.isShowing() && ! window.hasKeyboardFocus (false))
+        window.grabKeyboardFocus();
+}
+
+std::unique_ptr<juce::ComponentTraverser> ClickFocus::canvasTraverser()
+{
+    return std::make_unique<NoDefaultControl>();
+}
+} // namespace tindra

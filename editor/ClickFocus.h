@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace tindra
+{
+/** Where the keyboard focus goes when the user clicks something on the canvas that takes no focus of
+    its own (a header key, the artwork, an empty spot): to the window, where the shortcuts live, and
+    never to a control the user did not pick. Without it the framework hands such a click's focus to
+    the first control on the canvas, so arrow keys would then turn that knob. */
+class ClickFocus : public juce::MouseListener
+{
+public:
+    /** Clicks on `canvas` or anything on it give `window` the focus unless what was clicked takes it. */
+    ClickFocus (juce::Component& canvas, juce::Component& window);
+    ~ClickFocus() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** A traverser for the canvas that names no default control, so a click that finds no taker of
+        its own passes the focus up to the window instead of to the canvas's first control. Keyboard
+        travel (Tab) between the controls is the framework's own. */
+    static std::unique_ptr<juce::ComponentTraverser> canvasTraverser();
+
+private:
+    juce::Component& canvas;
+    juce::Component& window;
+
+    JUCE_DECLARE_NON_COPYABLE (ClickFocus)
+};
+} // namespace tindra

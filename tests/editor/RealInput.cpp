@@ -1,0 +1,133 @@
+#include "RealInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+// Xlib's event-type macros collide with the framework's class names.
+#undef KeyPress
+#undef KeyRelease
+
+namespace
+{
+/** Runs the message loop until the condition holds, for at most 30 s. */
+template <typename Condition>
+bool pumpUntil (Condition condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** Counts the mouse releases that the framework hands to any component. */
+struct Releases : public juce::MouseListener
+{
+    Releases() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~Releases() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseUp (const juce::MouseEvent&) override { ++count; }
+    int count = 0;
+};
+
+/** Sees a key that nothing else took arrive at the top of the window that has the focus. */
+struct Arrivals : public juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        seen |= key.getKeyCode() == juce::KeyPress::F12Key;
+        return seen;
+    }
+    bool seen = false;
+};
+} // namespace
+
+struct RealInput::Connection
+{
+    ::Display* display = XOpenDisplay (nullptr);
+    bool extension = false;
+
+    Connection()
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        extension = display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
+    }
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void key (const char* name, bool down)
+    {
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, XStringToKeysym (name)), down ? True : False, CurrentTime);
+    }
+};
+
+RealInput::RealInput()
+    : connection (std::make_unique<Connection>())
+{
+}
+
+RealInput::~RealInput() = default;
+
+bool RealInput::available() const
+{
+    return connection->extension;
+}
+
+bool RealInput::click (juce::Point<int> at)
+{
+    if (! available())
+        return false;
+
+    // The move first, and handled, so the press lands where the framework believes the pointer is.
+    auto* display = connection->display;
+    XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+    XSync (display, False);
+    if (! pumpUntil ([&]
+            { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == at; }))
+        return false;
+
+    Releases releases;
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    return pumpUntil ([&]
+        { return releases.count > 0; });
+}
+
+bool RealInput::send (const char* keyName, bool control)
+{
+    if (! available() || XStringToKeysym (keyName) == NoSymbol)
+        return false;
+
+    if (control)
+        connection->key ("Control_L", true);
+    connection->key (keyName, true);
+    connection->key (keyName, false);
+    if (control)
+        connection->key ("Control_L", false);
+    XSync (connection->display, False);
+    return true;
+}
+
+bool RealInput::press (const char* keyName, bool control)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* top = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+    if (top == nullptr || ! send (keyName, control))
+        return false;
+
+    // Keys arrive in order: once a key that nothing takes has come through to the top of the window,
+    // the one before it has been handled.
+    Arrivals arrivals;
+    top->addKeyListener (&arrivals);
+    const auto handled = send ("F12", false) && pumpUntil ([&]
+                             { return arrivals.seen; });
+    top->removeKeyListener (&arrivals);
+    return handled;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The user's mouse and keyboard, played through the display server's test extension: the framework
+    receives them as it receives a person's, native focus changes between windows included. They act on
+    the whole shared display, so the suites that use them are named RealInput... and run alone (see
+    tests/CMakeLists.txt). Every operation waits for the framework to have handled the input, for at
+    most 30 s, and returns false when it did not. */
+class RealInput
+{
+public:
+    RealInput();
+    ~RealInput();
+
+    /** Whether the display offers the test extension. */
+    bool available() const;
+
+    /** Moves the pointer to a point of the screen, then presses and releases the left button there. */
+    bool click (juce::Point<int> screenPosition);
+
+    /** Clicks the middle of a component. */
+    bool click (const juce::Component& target) { return click (target.getScreenBounds().getCentre()); }
+
+    /** Presses and releases a key named as the display server names it ("Escape", "Up", "z"), with
+        Control held when asked; returns once the framework has handled it, whoever took it. */
+    bool press (const char* keyName, bool control = false);
+
+private:
+    /** Plays a key press and release, without waiting. */
+    bool send (const char* keyName, bool control);
+
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+
+    JUCE_DECLARE_NON_COPYABLE (RealInput)
+};
