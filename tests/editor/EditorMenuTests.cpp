@@ -129,7 +129,8 @@ TEST_F (EditorMenuTest, OpenPresetsFolderCreatesItAndHandsItOverAsOneArgument)
     ::setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
 
     ASSERT_TRUE (pumpUntil ([]
-        { return orvane::launcher::ExitWatch::numWatched() == 0; }, 30000));
+        { return orvane::launcher::ExitWatch::numWatched() == 0; },
+        30000));
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (opener.arguments(), juce::StringArray (folder.getFullPathName()));
     EXPECT_TRUE (openAlerts().empty());

@@ -219,7 +219,8 @@ TEST_F (HeaderTest, HelpOpensTheManualThroughTheLauncher)
     e.headerKeyClicked ("Help");
 
     ASSERT_TRUE (pumpUntil ([]
-        { return orvane::launcher::ExitWatch::numWatched() == 0; }, 30000));
+        { return orvane::launcher::ExitWatch::numWatched() == 0; },
+        30000));
     EXPECT_EQ (opener.arguments(), juce::StringArray (orvane::settings::makerWebsite() + "/tavrin-keelmark-manual"));
     EXPECT_TRUE (openAlerts().empty());
 }

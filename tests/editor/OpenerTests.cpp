@@ -78,12 +78,14 @@ TEST_F (OpenerFlow, TheClickReturnsAtOnceAndAFailingOpenerIsAnAlertWhenItEnds)
 
         // The loop runs again while the opener is still held: the click did not wait for it.
         ASSERT_TRUE (pumpUntil ([this]
-            { return opener.isHeld(); }, 30000));
+            { return opener.isHeld(); },
+            30000));
         EXPECT_TRUE (openAlerts().empty());
 
         opener.release();
         ASSERT_TRUE (pumpUntil ([]
-            { return ! openAlerts().empty(); }, 30000));
+            { return ! openAlerts().empty(); },
+            30000));
         const auto alerts = openAlerts();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts[0]->getName(), k.title);
@@ -100,13 +102,15 @@ TEST_F (OpenerFlow, AWindowClosedBeforeTheOpenerFailsIsLeftAlone)
         opener.heldProgram ("xdg-open", 4);
         ASSERT_TRUE (k.act (openOnDesktop()));
         ASSERT_TRUE (pumpUntil ([this]
-            { return opener.isHeld(); }, 30000));
+            { return opener.isHeld(); },
+            30000));
 
         // The host closes its window; the opener fails afterwards.
         editor.reset();
         opener.release();
         ASSERT_TRUE (pumpUntil ([]
-            { return orvane::launcher::ExitWatch::numWatched() == 0; }, 30000));
+            { return orvane::launcher::ExitWatch::numWatched() == 0; },
+            30000));
         EXPECT_TRUE (openAlerts().empty());
         EXPECT_EQ (hostWindow.getNumChildComponents(), 0);
     }
