@@ -59,10 +59,7 @@ void TindraEditor::headerKeyClicked (const juce::String& keyName)
     {
         // Through the launcher: the framework's own browser start passes the address to a shell.
         const auto address = manualAddress();
-        const auto error = orvane::launcher::openExternally (address);
-
-        if (error.isNotEmpty())
-            showMessage ("The manual could not be opened", error + ". The manual is at " + address + ".");
+        openOutside (address, "The manual could not be opened", "The manual is at " + address + ".");
     }
 
     refreshKeys();
@@ -159,10 +156,9 @@ void TindraEditor::chooseMainItem (int id)
     else if (id == ids::openPresetsFolder)
     {
         const auto folder = DovaPresetFile::ensureDefaultFolder();
-        const auto error = orvane::launcher::openExternally (folder.getFullPathName());
-
-        if (error.isNotEmpty())
-            showMessage ("The presets folder could not be opened", error + ". The presets are in " + folder.getFullPathName() + ".");
+        openOutside (folder.getFullPathName(),
+            "The presets folder could not be opened",
+            "The presets are in " + folder.getFullPathName() + ".");
     }
     else if (id == ids::checkForUpdates)
     {
@@ -170,6 +166,21 @@ void TindraEditor::chooseMainItem (int id)
     }
 
     refreshKeys();
+}
+
+void TindraEditor::openOutside (const juce::String& addressOrPath, const juce::String& failureTitle, const juce::String& whereItIs)
+{
+    // The opener may fail long after the click, when this window may be closed.
+    const auto report = [safe = juce::Component::SafePointer<TindraEditor> (this), failureTitle, whereItIs] (const juce::String& why)
+    {
+        if (safe != nullptr)
+            safe->showMessage (failureTitle, why + ". " + whereItIs);
+    };
+
+    const auto error = orvane::launcher::openExternally (addressOrPath, report);
+
+    if (error.isNotEmpty())
+        report (error);
 }
 
 juce::PopupMenu::Options TindraEditor::menuOptions (juce::Component& anchor)

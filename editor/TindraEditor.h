@@ -238,6 +238,10 @@ private:
     /** The user preset name, read through the processor's lock: host threads may change it. */
     juce::String userPresetNameNow() const;
 
+    /** Hands an address or folder to the desktop without waiting for it; a failure, now or when the
+        opener ends, becomes an alert while this window is open. */
+    void openOutside (const juce::String& addressOrPath, const juce::String& failureTitle, const juce::String& whereItIs);
+
     DovaProcessor& processorRef;
     tindra::Fonts fonts;
     tindrakit::KitFonts kitFonts;

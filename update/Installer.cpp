@@ -27,14 +27,19 @@ bool installerMatches (const juce::File& file, const Installer& listed, const st
     return sha256Of (file, shouldStop) == listed.sha256.toLowerCase();
 }
 
-juce::String launchInstaller (const juce::File& file)
+juce::String launchInstaller (const juce::File& file, launcher::Failure onFailure)
 {
 #if JUCE_MAC
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "/usr/bin/open", "-b", "com.apple.installer", file.getFullPathName() }, 0))
-        return "macOS would not open the installer";
-    return {};
+    const juce::String refused ("macOS would not open the installer");
+    const auto error = orvane::launcher::run ({ "/usr/bin/open", "-b", "com.apple.installer", file.getFullPathName() },
+        [refused, onFailure = std::move (onFailure)] (const juce::String&)
+        {
+            if (onFailure != nullptr)
+                onFailure (refused);
+        });
+    return error.isEmpty() ? juce::String() : refused;
 #elif JUCE_WINDOWS
+    juce::ignoreUnused (onFailure);
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile() || ! file.startAsProcess())
         return "Windows would not start the installer";
     return {};
@@ -43,8 +48,16 @@ juce::String launchInstaller (const juce::File& file)
         return messages::installerGone;
 
     // There is no system installer for a plug-in archive here: the user unpacks it from its folder.
-    const auto error = orvane::launcher::run ({ "xdg-open", file.getParentDirectory().getFullPathName() });
-    return error.isEmpty() ? juce::String() : "the installer's folder did not open: " + error;
+    const auto folderNotOpened = [] (const juce::String& error)
+    { return "the installer's folder did not open: " + error; };
+
+    const auto error = orvane::launcher::run ({ "xdg-open", file.getParentDirectory().getFullPathName() },
+        [folderNotOpened, onFailure = std::move (onFailure)] (const juce::String& why)
+        {
+            if (onFailure != nullptr)
+                onFailure (folderNotOpened (why));
+        });
+    return error.isEmpty() ? juce::String() : folderNotOpened (error);
 #endif
 }
 } // namespace orvane::update

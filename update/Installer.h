@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Launcher.h"
 #include "Manifest.h"
 #include "Version.h"
 
@@ -19,6 +20,8 @@ juce::String installerFileName (const juce::String& product, const Version& vers
 bool installerMatches (const juce::File& file, const Installer& listed, const std::function<bool()>& shouldStop = {});
 
 /** Hands a verified installer to the system: the macOS installer, the Windows shell, or on Linux the
-    desktop's file manager opened on the folder that holds the archive. Empty on success, else why not. */
-juce::String launchInstaller (const juce::File& file);
+    desktop's file manager opened on the folder that holds the archive. Returns at once: empty when it
+    was handed on, else why not. A start that fails later is reported to `onFailure` with the same
+    kind of text. */
+juce::String launchInstaller (const juce::File& file, launcher::Failure onFailure = {});
 } // namespace orvane::update

@@ -1,12 +1,13 @@
 #include "Launcher.h"
 
+#include "ExitWatch.h"
+
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     #include <cerrno>
     #include <fcntl.h>
     #include <signal.h>
     #include <spawn.h>
     #include <sys/wait.h>
-    #include <thread>
     #include <unistd.h>
 extern char** environ;
 #endif
@@ -14,7 +15,30 @@ extern char** environ;
 namespace orvane::launcher
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-juce::String run (const juce::StringArray& argv, int waitMs)
+namespace
+{
+    juce::String notFound (const juce::String& program)
+    {
+        return program + " was not found, so nothing could be opened";
+    }
+
+    /** Why a program that ended with this wait status did not do its job; empty for a clean exit. */
+    juce::String failureOf (const juce::String& program, int status)
+    {
+        if (WIFEXITED (status) && WEXITSTATUS (status) == 0)
+            return {};
+
+        // The exit code a program gives when it could not find what it was to run.
+        if (WIFEXITED (status) && WEXITSTATUS (status) == 127)
+            return notFound (program);
+
+        return program + " could not open it (it ended with "
+               + (WIFEXITED (status) ? "exit code " + juce::String (WEXITSTATUS (status)) : juce::String ("a signal"))
+               + ")";
+    }
+} // namespace
+
+juce::String run (const juce::StringArray& argv, Failure onFailure)
 {
     if (argv.isEmpty() || argv[0].isEmpty())
         return "There was nothing to start";
@@ -42,68 +66,44 @@ juce::String run (const juce::StringArray& argv, int waitMs)
     posix_spawn_file_actions_destroy (&actions);
 
     if (spawned != 0)
-        return spawned == ENOENT ? program + " was not found, so nothing could be opened"
-                                 : program + " could not be started";
+        return spawned == ENOENT ? notFound (program) : program + " could not be started";
 
-    // A desktop handler hands the request on and ends at once; one that keeps running (a browser
-    // started in its place) is left to run, and reaped by nobody but the system.
-    for (auto waited = 0;; waited += 10)
-    {
-        int status = 0;
-        const auto r = waitpid (pid, &status, WNOHANG);
-
-        if (r == pid)
+    // A desktop handler hands the request on and ends at once, or keeps running (a browser started in
+    // its place); either way the click that started it goes on, and the watch reports a failing end.
+    ExitWatch::watch ((int) pid, [program, onFailure = std::move (onFailure)] (int status)
         {
-            if (WIFEXITED (status) && WEXITSTATUS (status) == 0)
-                return {};
+            const auto why = failureOf (program, status);
 
-            if (WIFEXITED (status) && WEXITSTATUS (status) == 127)
-                return program + " was not found, so nothing could be opened";
-
-            return program + " could not open it (it ended with "
-                   + (WIFEXITED (status) ? "exit code " + juce::String (WEXITSTATUS (status))
-                                         : juce::String ("a signal"))
-                   + ")";
-        }
-
-        if (r < 0 && errno != EINTR)
-            return {};
-
-        if (waited >= waitMs)
-        {
-            // Still running: reap it whenever it ends, so no zombie stays behind in the host.
-            std::thread ([pid]
-                { waitpid (pid, nullptr, 0); })
-                .detach();
-            return {};
-        }
-
-        juce::Thread::sleep (10);
-    }
+            if (why.isNotEmpty() && onFailure != nullptr)
+                onFailure (why); });
+    return {};
 }
 #else
-juce::String run (const juce::StringArray&, int)
+juce::String run (const juce::StringArray&, Failure)
 {
     return "Starting programs is not supported on this system";
 }
 #endif
 
-juce::String openExternally (const juce::String& addressOrPath)
+juce::String openExternally (const juce::String& addressOrPath, Failure onFailure)
 {
     if (addressOrPath.isEmpty())
         return "There was nothing to open";
 
 #if JUCE_LINUX || JUCE_BSD
-    return run ({ "xdg-open", addressOrPath });
+    return run ({ "xdg-open", addressOrPath }, std::move (onFailure));
 #elif JUCE_MAC
-    return run ({ "/usr/bin/open", addressOrPath });
+    return run ({ "/usr/bin/open", addressOrPath }, std::move (onFailure));
 #elif JUCE_WINDOWS
-    // ShellExecute takes the target as one string and runs no command interpreter.
+    // ShellExecute takes the target as one string and runs no command interpreter. It hands the
+    // target on and returns; nothing is left to report later.
+    juce::ignoreUnused (onFailure);
     const auto ok = addressOrPath.containsChar (':') && ! juce::File::isAbsolutePath (addressOrPath)
                         ? juce::URL (addressOrPath).launchInDefaultBrowser()
                         : juce::File (addressOrPath).startAsProcess();
     return ok ? juce::String() : juce::String ("Windows would not open it");
 #else
+    juce::ignoreUnused (onFailure);
     return "Opening files is not supported on this system";
 #endif
 }

@@ -423,10 +423,7 @@ void UpdateChecker::openInstaller()
 
                         if (missing)
                         {
-                            c.messageTitle = "The installer didn't open";
-                            c.messageBody = messages::installerMissing (path);
-                            c.state = problem;
-                            c.showCard();
+                            c.installerDidNotOpen (messages::installerGone, path);
                         }
                         else
                         {
@@ -436,21 +433,27 @@ void UpdateChecker::openInstaller()
                         return;
                     }
 
-                    const auto error = launchInstaller (installerFile);
+                    const auto error = launchInstaller (installerFile,
+                        c.reportLater ([path] (UpdateChecker& checker, const juce::String& why)
+                            { checker.installerDidNotOpen (why, path); }));
 
                     if (error.isNotEmpty())
                     {
-                        c.messageTitle = "The installer didn't open";
-                        c.messageBody = messages::installerNotStarted (error, path);
-                        c.state = problem;
-                    }
-                    else
-                    {
-                        c.state = installerOpened;
+                        c.installerDidNotOpen (error, path);
+                        return;
                     }
 
+                    c.state = installerOpened;
                     c.showCard();
                 }); });
+}
+
+void UpdateChecker::installerDidNotOpen (const juce::String& error, const juce::String& path)
+{
+    messageTitle = "The installer didn't open";
+    messageBody = messages::installerNotStarted (error, path);
+    state = problem;
+    showCard();
 }
 
 void UpdateChecker::hashRefused()
@@ -466,7 +469,33 @@ void UpdateChecker::openDownloadPage()
 {
     // The page comes from the list; it reaches the desktop only as a plain https address.
     const auto address = isPlainHttpsAddress (release.page) ? release.page : service.website;
-    orvane::launcher::openExternally (address);
+    const auto error = orvane::launcher::openExternally (address,
+        reportLater ([address] (UpdateChecker& checker, const juce::String& why)
+            { checker.downloadPageDidNotOpen (why, address); }));
+
+    if (error.isNotEmpty())
+        downloadPageDidNotOpen (error, address);
+}
+
+void UpdateChecker::downloadPageDidNotOpen (const juce::String& error, const juce::String& address)
+{
+    messageTitle = "The download page didn't open";
+    messageBody = messages::sentenceStart (error) + ". The page is at " + address + ".";
+    state = problem;
+    showCard();
+}
+
+launcher::Failure UpdateChecker::reportLater (std::function<void (UpdateChecker&, const juce::String&)> show)
+{
+    // A failure may come long after the click: the checker may be gone with its window, or busy with
+    // a job the user started since, which the report must not cut short.
+    return [weak = self, startGeneration = generation, show = std::move (show)] (const juce::String& why)
+    {
+        auto* checker = weak.get();
+
+        if (checker != nullptr && checker->generation == startGeneration)
+            show (*checker, why);
+    };
 }
 
 //==============================================================================
@@ -483,8 +512,9 @@ void UpdateChecker::primaryClicked()
             break;
 
         case problem:
-            openDownloadPage();
+            // Put away first, so a page that cannot be opened brings the card back saying so.
             dismiss();
+            openDownloadPage();
             break;
 
         default:

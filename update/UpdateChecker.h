@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuildSettings.h"
+#include "Launcher.h"
 #include "Manifest.h"
 #include "Verdict.h"
 
@@ -86,7 +87,8 @@ public:
     /** Checks the downloaded installer once more, then starts it. */
     void openInstaller();
 
-    /** Opens the release's download page when it is a plain https address, else the maker's website. */
+    /** Opens the release's download page when it is a plain https address, else the maker's website.
+        A page that cannot be opened, now or when the opener ends, is reported on the card. */
     void openDownloadPage();
 
     /** Reports a download that did not match the signed list. */
@@ -143,6 +145,12 @@ private:
     static void post (Job& job, std::function<void (UpdateChecker&)> result);
     static void postProblem (Job& job, const juce::String& title, const juce::String& body);
     bool isJobState() const noexcept;
+
+    /** Reports on the card, whenever it comes, the failure of a program started from it; dropped when
+        the checker has gone or has started or stopped a job since. */
+    launcher::Failure reportLater (std::function<void (UpdateChecker&, const juce::String&)> show);
+    void installerDidNotOpen (const juce::String& error, const juce::String& path);
+    void downloadPageDidNotOpen (const juce::String& error, const juce::String& address);
 
     const juce::String productKey;
     const juce::String version;

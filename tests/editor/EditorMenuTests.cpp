@@ -5,6 +5,7 @@
 #include "OpenAlerts.h"
 #include "Screenshots.h"
 
+#include "ExitWatch.h"
 #include "PresetFile.h"
 
 namespace
@@ -127,6 +128,9 @@ TEST_F (EditorMenuTest, OpenPresetsFolderCreatesItAndHandsItOverAsOneArgument)
     e.chooseMainItem (20004);
     ::setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
 
+    ASSERT_TRUE (pumpUntil ([]
+        { return orvane::launcher::ExitWatch::numWatched() == 0; },
+        30000));
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (opener.arguments(), juce::StringArray (folder.getFullPathName()));
     EXPECT_TRUE (openAlerts().empty());
@@ -138,7 +142,8 @@ TEST_F (EditorMenuTest, OpenPresetsFolderCreatesItAndHandsItOverAsOneArgument)
 
 TEST_F (EditorMenuTest, AFolderThatCannotBeOpenedSaysSo)
 {
-    FakeOpener opener (4);
+    FakeOpener opener;
+    opener.removeEveryOpener();
     auto& e = open();
     e.chooseMainItem (20004);
 

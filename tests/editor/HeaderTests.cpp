@@ -3,6 +3,7 @@
 #include "OpenAlerts.h"
 
 #include "BuildSettings.h"
+#include "ExitWatch.h"
 
 namespace
 {
@@ -231,6 +232,9 @@ TEST_F (HeaderTest, HelpOpensTheManualThroughTheLauncher)
     auto& e = open();
     e.headerKeyClicked ("Help");
 
+    ASSERT_TRUE (pumpUntil ([]
+        { return orvane::launcher::ExitWatch::numWatched() == 0; },
+        30000));
     EXPECT_EQ (opener.arguments(), juce::StringArray (orvane::settings::makerWebsite() + "/tavrin-keelmark-manual"));
     EXPECT_TRUE (openAlerts().empty());
 }

@@ -1,5 +1,6 @@
 #include "DesktopWindows.h"
 #include "EditorFixture.h"
+#include "MainMenu.h"
 #include "MenuIds.h"
 #include "Screenshots.h"
 #include "support/AudioBuffers.h"
@@ -109,22 +110,6 @@ TEST_F (UpdateCardOverWindow, TheCardDrawsWithTheWindowsLook)
 //==============================================================================
 const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
 
-/** The menu entry below `root` that offers itself to assistive technology under `text`. */
-juce::Component* menuEntryNamed (juce::Component& root, const juce::String& text)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (auto* handler = child->getAccessibilityHandler();
-            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
-            return child;
-
-        if (auto* found = menuEntryNamed (*child, text))
-            return found;
-    }
-
-    return nullptr;
-}
-
 /** Threads of this process that the update checker started, by the name it gives them. */
 int updaterThreads()
 {
@@ -162,31 +147,6 @@ protected:
         hostWindow.addToDesktop (0);
         hostWindow.setVisible (true);
         return *editor;
-    }
-
-    /** Clicks the Menu key and presses the main menu's entry with that text, as a user (or a screen
-        reader on the user's behalf) does; false when no such entry showed. */
-    bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
-    {
-        const auto before = desktopWindows();
-        e.keyNamed ("Menu")->triggerClick();
-
-        juce::Component* menu = nullptr;
-        if (! pumpUntil ([&]
-                {
-                    const auto windows = newDesktopWindows (before);
-                    menu = windows.empty() ? nullptr : windows.front();
-                    return menu != nullptr && menu->isShowing(); }))
-            return false;
-
-        auto* entry = menuEntryNamed (*menu, text);
-        if (entry == nullptr)
-            return false;
-
-        // The press closes the menu and deletes the entry; its choice arrives on the message loop.
-        entry->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
-        return pumpUntil ([&]
-            { return newDesktopWindows (before).empty(); });
     }
 
     /** Runs the message loop one message at a time until the condition holds, so nothing queued after
@@ -267,8 +227,13 @@ TEST_F (UpdateWindowFlow, ClosingTheWindowMidDownloadStopsTheJobAndNothingReache
     EXPECT_TRUE (pumpUntil ([]
         { return updaterThreads() == 0; }));
 
-    // What the job posted before it stopped is handled now and must find neither checker nor window.
-    pump (300);
+    // What the job posted before it stopped is handled now and must find neither checker nor window:
+    // the job has ended, so all of it lies in the queue ahead of this marker.
+    auto handled = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([handled]
+        { *handled = true; });
+    ASSERT_TRUE (pumpUntil ([&]
+        { return *handled; }));
     EXPECT_EQ (hostWindow.getNumChildComponents(), 0);
     EXPECT_TRUE (cache.downloadFolders().isEmpty());
 

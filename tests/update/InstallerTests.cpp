@@ -2,6 +2,8 @@
 #include "Installer.h"
 #include "OsVersion.h"
 
+#include <memory>
+
 using namespace orvane::update;
 
 namespace
@@ -80,26 +82,40 @@ protected:
         ASSERT_TRUE (archive.replaceWithText ("archive"));
     }
 
+    /** Keeps the text of a failure reported later. */
+    orvane::launcher::Failure failure() const
+    {
+        return [into = late] (const juce::String& why)
+        { *into = why; };
+    }
+
     juce::File downloads, archive;
+    std::shared_ptr<juce::String> late = std::make_shared<juce::String>();
 };
 
 TEST_F (LaunchInstaller, OpensTheArchivesFolderWithOneArgument)
 {
     fakeProgram ("xdg-open", 0);
-    EXPECT_EQ (launchInstaller (archive), juce::String());
+    EXPECT_EQ (launchInstaller (archive, failure()), juce::String());
+    ASSERT_TRUE (everyProgramEnded());
     EXPECT_EQ (recordedArguments(), juce::StringArray (downloads.getFullPathName()));
+    EXPECT_EQ (*late, juce::String());
 }
 
 TEST_F (LaunchInstaller, AFailingOrMissingOpenerIsAnError)
 {
+    // An opener that fails once started is reported when it ends, in the same words.
     fakeProgram ("xdg-open", 4);
-    const auto failed = launchInstaller (archive);
-    EXPECT_TRUE (failed.startsWith ("the installer's folder did not open: ")) << failed;
-    EXPECT_TRUE (failed.contains ("exit code 4")) << failed;
+    EXPECT_EQ (launchInstaller (archive, failure()), juce::String());
+    ASSERT_TRUE (everyProgramEnded());
+    EXPECT_EQ (*late, "the installer's folder did not open: xdg-open could not open it (it ended with exit code 4)");
 
+    late->clear();
     removeFromPath ("xdg-open");
-    const auto missing = launchInstaller (archive);
+    const auto missing = launchInstaller (archive, failure());
     EXPECT_EQ (missing, "the installer's folder did not open: xdg-open was not found, so nothing could be opened");
+    ASSERT_TRUE (everyProgramEnded());
+    EXPECT_EQ (*late, juce::String());
 }
 
 TEST_F (LaunchInstaller, AnArchiveThatIsGoneOpensNothing)

@@ -111,6 +111,8 @@ TEST_F (UpdateCheckerFlow, ANewerVersionIsDownloadedVerifiedAndOpened)
     ASSERT_TRUE (pumpUntil ([&]
         { return c.getState() != Checker::verifying; }));
     EXPECT_EQ (c.getState(), Checker::installerOpened) << c.getMessageBody();
+    ASSERT_TRUE (everyProgramEnded());
+    EXPECT_EQ (c.getState(), Checker::installerOpened) << c.getMessageBody();
     EXPECT_EQ (recordedArguments(), juce::StringArray { installer.getParentDirectory().getFullPathName() });
 
     // A started installer stays; the next download of the product clears it away.
@@ -126,7 +128,7 @@ TEST_F (UpdateCheckerFlow, ANewerVersionIsDownloadedVerifiedAndOpened)
 
 TEST_F (UpdateCheckerFlow, AnInstallerTheDesktopWouldNotOpenStaysWhereItIs)
 {
-    fakeProgram ("xdg-open", 4);
+    heldProgram ("xdg-open", 4);
     publish ("1.1.0", installerBytes());
     auto& c = makeChecker();
 
@@ -136,7 +138,10 @@ TEST_F (UpdateCheckerFlow, AnInstallerTheDesktopWouldNotOpenStaysWhereItIs)
     ASSERT_TRUE (reaches (Checker::readyToInstall));
     const auto path = c.getInstallerPath();
 
+    // The card does not wait for the opener; its failing end is reported when it comes.
     c.primaryClicked();
+    ASSERT_TRUE (reaches (Checker::installerOpened));
+    release();
     ASSERT_TRUE (reaches (Checker::problem));
     EXPECT_EQ (c.getMessageTitle(), "The installer didn't open");
     EXPECT_EQ (c.getMessageBody(),
@@ -491,7 +496,8 @@ TEST_F (UpdateCheckerFlow, TheDownloadPageOpensOnlyAsAPlainHttpsAddress)
         ASSERT_EQ (c.getState(), Checker::problem);
 
         card().primaryButton.triggerClick();
-        pump (20);
+        ASSERT_TRUE (reaches (Checker::hidden));
+        ASSERT_TRUE (everyProgramEnded());
         EXPECT_EQ (recordedArguments(), juce::StringArray { k.opened });
         EXPECT_EQ (c.getState(), Checker::hidden);
         EXPECT_FALSE (card().isVisible());
@@ -565,4 +571,72 @@ TEST_F (InterruptedInstallerCheck, ClosingTheWindowStopsTheCheckAndNothingReache
     checker.reset();
     EXPECT_EQ (host.getNumChildComponents(), 0);
     expectTheCheckGoneWithoutATrace();
+}
+
+namespace
+{
+/** Puts the checker on a problem card whose download page is a plain https address. */
+void showProblem (UpdateChecker& c)
+{
+    Verdict v;
+    v.kind = Verdict::Kind::noInstaller;
+    v.release.page = "https://www.example.com/keelmark";
+    v.release.version = *Version::parse ("1.2");
+    c.checked (v, "linux-x64", {});
+    ASSERT_EQ (c.getState(), UpdateChecker::problem);
+}
+} // namespace
+
+TEST_F (UpdateCheckerFlow, ADownloadPageThatDoesNotOpenSaysSoOnTheCard)
+{
+    auto& c = makeChecker();
+
+    // The click puts the card away at once, while the opener still runs; its failing end brings the
+    // card back.
+    heldProgram ("xdg-open", 4);
+    showProblem (c);
+    c.primaryClicked();
+    EXPECT_EQ (c.getState(), Checker::hidden);
+    EXPECT_FALSE (card().isVisible());
+    release();
+    ASSERT_TRUE (reaches (Checker::problem));
+    EXPECT_TRUE (card().isVisible());
+    EXPECT_EQ (c.getMessageTitle(), "The download page didn't open");
+    EXPECT_EQ (c.getMessageBody(),
+        "xdg-open could not open it (it ended with exit code 4). The page is at https://www.example.com/keelmark.");
+    EXPECT_EQ (card().primaryButton.getButtonText(), "Open download page");
+
+    // With no opener at all it is said at once.
+    removeFromPath ("xdg-open");
+    c.primaryClicked();
+    EXPECT_EQ (c.getState(), Checker::problem);
+    EXPECT_TRUE (card().isVisible());
+    EXPECT_EQ (c.getMessageBody(), "xdg-open was not found, so nothing could be opened. The page is at https://www.example.com/keelmark.");
+}
+
+TEST_F (UpdateCheckerFlow, ALateOpenerFailureReachesNeitherAClosedCheckerNorALaterCheck)
+{
+    publish ("1.0", installerBytes());
+
+    // The window closes while the opener runs.
+    heldProgram ("xdg-open", 4);
+    showProblem (makeChecker());
+    checker->primaryClicked();
+    ASSERT_TRUE (waitUntilHeld());
+    checker.reset();
+    release();
+    ASSERT_TRUE (everyProgramEnded());
+    EXPECT_EQ (host.getNumChildComponents(), 0);
+
+    // The user checks again while the opener runs: the check's own outcome stands.
+    heldProgram ("xdg-open", 4);
+    auto& c = makeChecker();
+    showProblem (c);
+    c.primaryClicked();
+    c.checkNow();
+    ASSERT_TRUE (reaches (Checker::noUpdate));
+    release();
+    ASSERT_TRUE (everyProgramEnded());
+    EXPECT_EQ (c.getState(), Checker::noUpdate);
+    EXPECT_TRUE (card().isVisible());
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "DesktopWindows.h"
+#include "TindraEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The menu entry below `root` that offers itself to assistive technology under `text`. */
+inline juce::Component* menuEntryNamed (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler();
+            handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+            return child;
+
+        if (auto* found = menuEntryNamed (*child, text))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** Clicks the Menu key of a window on the desktop and presses the main menu's entry with that text,
+    as a user (or a screen reader on the user's behalf) does; false when no such entry showed within
+    30 s. */
+inline bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
+{
+    const auto pumpUntil = [] (auto condition)
+    {
+        for (int waited = 0; ! condition(); waited += 10)
+        {
+            if (waited > 30000)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    };
+
+    const auto before = desktopWindows();
+    e.keyNamed ("Menu")->triggerClick();
+
+    juce::Component* menu = nullptr;
+    if (! pumpUntil ([&]
+            {
+                const auto windows = newDesktopWindows (before);
+                menu = windows.empty() ? nullptr : windows.front();
+                return menu != nullptr && menu->isShowing(); }))
+        return false;
+
+    auto* entry = menuEntryNamed (*menu, text);
+    if (entry == nullptr)
+        return false;
+
+    // The press closes the menu and deletes the entry; its choice arrives on the message loop.
+    entry->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    return pumpUntil ([&]
+        { return newDesktopWindows (before).empty(); });
+}
