@@ -14,7 +14,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs="$(nproc)"
+# KEELMARK_JOBS caps the parallel jobs of the builds and the ctest runs (default: every core).
+jobs="${KEELMARK_JOBS:-$(nproc)}"
+export KEELMARK_FUZZ_JOBS="${KEELMARK_FUZZ_JOBS:-$jobs}"
 display_args="-screen 0 2048x1536x24 -noreset"
 mkdir -p build
 log_dir="build/test-logs"
