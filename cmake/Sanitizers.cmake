@@ -16,6 +16,14 @@ elseif(NOT KEELMARK_SANITIZE STREQUAL "")
     message(FATAL_ERROR "KEELMARK_SANITIZE must be address, thread or empty, not '${KEELMARK_SANITIZE}'")
 endif()
 
+# The AddressSanitizer build made with clang also builds the libFuzzer targets (fuzz/): one compile
+# of the framework serves the tests and the fuzzers, both with UndefinedBehaviorSanitizer.
+if(KEELMARK_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    option(KEELMARK_FUZZ "Build the libFuzzer targets in this AddressSanitizer build" ON)
+else()
+    set(KEELMARK_FUZZ OFF CACHE INTERNAL "The libFuzzer targets need the clang AddressSanitizer build" FORCE)
+endif()
+
 if(KEELMARK_SANITIZE)
     # Line tables make the reports readable at little cost to the framework's compile time.
     add_compile_options(${keelmark_sanitizer_flags} -fno-omit-frame-pointer -g1)
