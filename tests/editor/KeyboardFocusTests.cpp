@@ -1,5 +1,6 @@
 #include "DesktopWindows.h"
 #include "EditorFixture.h"
+#include "MainMenu.h"
 #include "RealInput.h"
 #include "Screenshots.h"
 
@@ -105,22 +106,6 @@ protected:
                && pumpUntil ([&]
                    { return newDesktopWindows (before).empty(); },
                    30000);
-    }
-
-    /** The entry of an open menu that offers itself to assistive technology under `text`. */
-    static juce::Component* menuEntryNamed (juce::Component& root, const juce::String& text)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* handler = child->getAccessibilityHandler();
-                handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
-                return child;
-
-            if (auto* found = menuEntryNamed (*child, text))
-                return found;
-        }
-
-        return nullptr;
     }
 
     RealInput input;
