@@ -164,6 +164,7 @@ TEST_F (DownloadClaims, AnotherWindowsDownloadLeavesTheOfferedInstallerInPlace)
     ASSERT_TRUE (pumpUntil ([&a]
         { return a.getState() != Checker::verifying; }));
     EXPECT_EQ (a.getState(), Checker::installerOpened) << a.getMessageBody();
+    ASSERT_TRUE (everyProgramEnded());
     EXPECT_EQ (recordedArguments(), juce::StringArray (first.getParentDirectory().getFullPathName()));
 
     // Once the other window has closed, its download is nobody's, and the next one sweeps it away.
@@ -208,6 +209,7 @@ TEST_F (DownloadClaims, AnInstallerThatHasGoneIsReportedAsGone)
         EXPECT_EQ (c.getMessageBody(), messages::installerMissing (path));
         EXPECT_EQ (c.getInstallerPath(), juce::String());
         EXPECT_FALSE (juce::File (path).getParentDirectory().exists());
+        ASSERT_TRUE (everyProgramEnded());
         EXPECT_FALSE (record().exists()) << "the desktop was asked to open it";
         c.dismiss();
     }
