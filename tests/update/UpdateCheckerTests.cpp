@@ -190,6 +190,7 @@ TEST_F (UpdateCheckerFlow, AnInstallerChangedAfterItsCheckIsNotOpened)
     EXPECT_EQ (c.getMessageTitle(), notVerified);
     EXPECT_EQ (c.getInstallerPath(), juce::String());
     EXPECT_FALSE (installer.getParentDirectory().exists());
+    ASSERT_TRUE (everyProgramEnded());
     EXPECT_FALSE (record().exists()) << "the desktop was asked to open it";
 }
 
@@ -542,6 +543,7 @@ protected:
 
         runPostedMessages();
         EXPECT_TRUE (installer.existsAsFile()) << "a stopped check was taken for a failed one";
+        EXPECT_TRUE (everyProgramEnded());
         EXPECT_FALSE (record().exists()) << "the desktop was asked to open it";
     }
 
