@@ -143,7 +143,7 @@ TEST_F (DownloadClaims, AnotherWindowsDownloadLeavesTheOfferedInstallerInPlace)
     otherHost.setSize (960, 600);
     auto b = std::make_unique<Checker> ("Keelmark", "1.0.0", otherHost, nullptr, service());
 
-    const auto download = [this] (Checker& c)
+    const auto download = [] (Checker& c)
     {
         c.checkNow();
         EXPECT_TRUE (pumpUntil ([&c]

@@ -1,5 +1,10 @@
 #include "TrustedCertificates.h"
 
+// The definition below must have libcurl's own type: the framework calls it through a pointer of
+// that type, which the undefined-behaviour checks compare.
+#define CURL_DISABLE_TYPECHECK 1
+#include <curl/curl.h>
+
 #include <cstdarg>
 #include <dlfcn.h>
 #include <mutex>
@@ -10,13 +15,11 @@ namespace
 std::mutex trustLock;
 std::string trustedFile; // empty: the system's authorities, as in the plug-in
 
-// libcurl's option numbers; the range an option lies in gives the type of its argument.
-constexpr int urlOption = 10002;
-constexpr int caFileOption = 10065;
-constexpr int pointerOptions = 10000;
-constexpr int functionOptions = 20000;
-constexpr int offsetOptions = 30000;
-constexpr int blobOptions = 40000;
+// The range an option lies in gives the type of its argument.
+constexpr int pointerOptions = CURLOPTTYPE_OBJECTPOINT;
+constexpr int functionOptions = CURLOPTTYPE_FUNCTIONPOINT;
+constexpr int offsetOptions = CURLOPTTYPE_OFF_T;
+constexpr int blobOptions = CURLOPTTYPE_BLOB;
 } // namespace
 
 TrustedCertificates::TrustedCertificates (const juce::File& pemFile)
@@ -34,14 +37,23 @@ TrustedCertificates::~TrustedCertificates()
 // The framework calls libcurl's curl_easy_setopt by name. Defined here, in the test program, it is
 // found before the library's: every option goes on to libcurl unchanged, and while a file is trusted
 // the request's address is followed by the CA file.
-extern "C" int curl_easy_setopt (void* handle, int option, ...)
+extern "C" CURLcode (curl_easy_setopt) (CURL* handle, CURLoption option, ...)
 {
-    using Setopt = int (*) (void*, int, ...);
+    using Setopt = CURLcode (*) (CURL*, CURLoption, ...);
     static const auto real = reinterpret_cast<Setopt> (::dlsym (RTLD_NEXT, "curl_easy_setopt"));
 
     va_list args;
+    // libcurl's own declaration ends in the enum; on every platform the plug-in is built for, its
+    // promotion is the same int, which is all va_start needs.
+#if defined(__clang__)
+    #pragma clang diagnostic push
+    #pragma clang diagnostic ignored "-Wvarargs"
+#endif
     va_start (args, option);
-    int result = 0;
+#if defined(__clang__)
+    #pragma clang diagnostic pop
+#endif
+    auto result = CURLE_OK;
 
     if (option < pointerOptions)
         result = real (handle, option, va_arg (args, long));
@@ -54,12 +66,12 @@ extern "C" int curl_easy_setopt (void* handle, int option, ...)
 
     va_end (args);
 
-    if (result == 0 && option == urlOption)
+    if (result == CURLE_OK && option == CURLOPT_URL)
     {
         const std::lock_guard<std::mutex> l (trustLock);
 
         if (! trustedFile.empty())
-            result = real (handle, caFileOption, trustedFile.c_str());
+            result = real (handle, CURLOPT_CAINFO, trustedFile.c_str());
     }
 
     return result;
