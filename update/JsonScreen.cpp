@@ -1,5 +1,7 @@
 #include "JsonScreen.h"
 
+#include "BoundedNumbers.h"
+
 namespace orvane::update
 {
 bool jsonSafeToParse (const juce::String& text, int maxNesting)
@@ -9,6 +11,16 @@ bool jsonSafeToParse (const juce::String& text, int maxNesting)
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
+        // The parser reads the digits before the point into a 64-bit integer and the exponent into
+        // an int, neither checked for overflow.
+        if (quote == 0 && (juce::CharacterFunctions::isDigit (*p) || *p == '.'))
+        {
+            if (! orvane::numbers::skipNumber (p))
+                return false;
+
+            continue;
+        }
+
         const auto c = p.getAndAdvance();
 
         if (quote != 0)

@@ -9,8 +9,10 @@ namespace orvane::update
 constexpr int maxJsonNesting = 32;
 
 /** True when JSON text from outside is safe to hand to the framework's parser: it never opens more
-    than `maxNesting` arrays or objects inside one another, and every minus sign outside a string is
-    followed by a digit (the parser reads past the end of the text after a lone "-"). Brackets and
-    signs inside strings do not count. The text need not be valid JSON. */
+    than `maxNesting` arrays or objects inside one another, every minus sign outside a string is
+    followed by a digit (the parser reads past the end of the text after a lone "-"), and no number
+    outside a string has more integer or exponent digits than orvane::numbers allows (the parser
+    would overflow reading it). Brackets, signs and digits inside strings do not count. The text
+    need not be valid JSON. */
 bool jsonSafeToParse (const juce::String& text, int maxNesting = maxJsonNesting);
 } // namespace orvane::update
