@@ -1,5 +1,7 @@
 #include "WindowSize.h"
 
+#include "BoundedNumbers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -28,13 +30,18 @@ juce::PropertiesFile::Options options (const juce::String& applicationName)
 float load (const juce::String& applicationName)
 {
     juce::PropertiesFile file (options (applicationName));
-    const auto stored = file.getDoubleValue (scaleKey, 1.0);
 
-    // Checked as a double first: narrowing a value beyond the float range is undefined.
-    if (! std::isfinite (stored) || std::abs (stored) > (double) std::numeric_limits<float>::max())
+    if (! file.containsKey (scaleKey))
         return 1.0f;
 
-    return juce::jlimit (smallest, largest, (float) stored);
+    // A number too long for the framework's reader counts as unreadable, like an infinite one.
+    const auto stored = orvane::numbers::readDouble (file.getValue (scaleKey));
+
+    // Checked as a double first: narrowing a value beyond the float range is undefined.
+    if (! stored.has_value() || ! std::isfinite (*stored) || std::abs (*stored) > (double) std::numeric_limits<float>::max())
+        return 1.0f;
+
+    return juce::jlimit (smallest, largest, (float) *stored);
 }
 
 void save (const juce::String& applicationName, float scale)

@@ -1,6 +1,9 @@
 #include "Parameters.h"
 
+#include "BoundedNumbers.h"
+
 #include <cmath>
+#include <limits>
 
 const std::array<const char*, DovaParams::numParameters> DovaParams::ids {
     DovaParams::polarity, DovaParams::delay, DovaParams::fine, DovaParams::rotate,
@@ -44,13 +47,22 @@ namespace
         return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,
                                                             defaultValue, attributes);
     }
+
+    // The framework's own texts; only the reading of host text is ours.
+    std::unique_ptr<juce::AudioParameterBool> makeSwitch (const char* id, const char* name)
+    {
+        const auto attributes = juce::AudioParameterBoolAttributes()
+                                    .withValueFromStringFunction ([] (const juce::String& t) { return DovaParams::switchFromText (t); });
+
+        return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, false, attributes);
+    }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout DovaParams::createLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { polarity, 1 }, "Polarity", false));
+    layout.add (makeSwitch (polarity, "Polarity"));
     layout.add (makeFloat (delay, "Delay", { 0.0f, 20.0f, 0.0f, delaySkew }, 0.0f, "ms",
                            delayValueText, numberFromText));
     layout.add (makeFloat (fine, "Fine", { 0.0f, 1.0f, 0.0f, 1.0f }, 0.0f, "smp",
@@ -61,7 +73,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout DovaParams::createLayout()
                            centerValueText, centerFromText));
     layout.add (makeFloat (trim, "Trim", { -24.0f, 12.0f, 0.0f, 1.0f }, 0.0f, "dB",
                            trimValueText, numberFromText));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { bypass, 1 }, "Bypass", false));
+    layout.add (makeSwitch (bypass, "Bypass"));
 
     return layout;
 }
@@ -81,9 +93,28 @@ juce::String DovaParams::centerValueText (float hz)
 
 float DovaParams::numberFromText (const juce::String& text)
 {
-    // getFloatValue reads "nan" and "inf" as such, and the framework's clamp lets NaN through.
-    const auto value = text.getFloatValue();
-    return std::isfinite (value) ? value : 0.0f;
+    // The framework reads "nan" and "inf" as such, and its clamp lets NaN through. A double beyond
+    // the float range is checked before narrowing, which would be undefined.
+    const auto value = orvane::numbers::readDouble (text).value_or (0.0);
+    return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max() ? (float) value : 0.0f;
+}
+
+bool DovaParams::switchFromText (const juce::String& text)
+{
+    // The framework's words, translated as the framework translates them.
+    const auto lower = text.toLowerCase();
+
+    for (const auto& word : { TRANS ("on"), TRANS ("yes"), TRANS ("true") })
+        if (lower == word)
+            return true;
+
+    for (const auto& word : { TRANS ("off"), TRANS ("no"), TRANS ("false") })
+        if (lower == word)
+            return false;
+
+    // Read as a 64-bit number: the framework's int reader wraps long ones, and negating the
+    // smallest int on the way is undefined.
+    return orvane::numbers::readInteger (text).value_or (0) != 0;
 }
 
 float DovaParams::centerFromText (const juce::String& text)

@@ -31,10 +31,15 @@ struct DovaParams
     static juce::String centerValueText (float hz);
     static juce::String trimValueText (float dB);
 
-    /** Host text entry: the leading number; a non-finite parse reads as 0. */
+    /** Host text entry: the leading number; a non-finite one, one beyond the float range or one
+        with more digits than any value needs reads as 0. */
     static float numberFromText (const juce::String& text);
     /** As numberFromText, times 1000 when the text holds a "k" in either case. */
     static float centerFromText (const juce::String& text);
+    /** Host text entry of polarity and bypass: on, yes or true; off, no or false (ignoring case);
+        otherwise a leading whole number other than 0. A number with more digits than any value
+        needs reads as off. */
+    static bool switchFromText (const juce::String& text);
 
     /** Editor readouts. */
     static juce::String oneDecimal (float x);

@@ -1,15 +1,26 @@
 #include "StateDocument.h"
 
+#include "BoundedNumbers.h"
 #include "StoredIndex.h"
 
 #include <cmath>
 
 namespace
 {
-// A number from outside; anything non-finite takes the fallback.
-double finiteOr (double value, double fallback)
+// A number from outside, or nothing when it is missing, not finite, or too long for the
+// framework's reader to take safely. Text that is no number reads as 0, as the framework reads it.
+std::optional<double> finiteNumber (const juce::var& value)
 {
-    return std::isfinite (value) ? value : fallback;
+    if (value.isVoid())
+        return {};
+
+    const auto number = value.isString() ? orvane::numbers::readDouble (value.toString())
+                                         : std::optional<double> ((double) value);
+
+    if (! number.has_value() || ! std::isfinite (*number))
+        return {};
+
+    return number;
 }
 
 // The parameter tree re-creates a missing "PARAM" child without a value and writes one only once
@@ -120,7 +131,8 @@ std::optional<DovaStateDocument::Restore> DovaStateDocument::readStateDocument (
     // The parameter tree binds any child by its "id", whatever the child's type: a "param" child
     // would drive a parameter and be saved back under that spelling, which presets then refuse.
     // Only "PARAM" children speak for parameters; a "nan" or "inf" in one would pass the
-    // parameters' clamps and reach the audio thread.
+    // parameters' clamps and reach the audio thread, and an overlong number would overflow the
+    // framework's reader: either reads as the default.
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
         auto child = tree.getChild (i);
@@ -136,7 +148,7 @@ std::optional<DovaStateDocument::Restore> DovaStateDocument::readStateDocument (
         }
 
         const auto value = child.getProperty ("value");
-        if (! value.isVoid() && ! std::isfinite ((double) value))
+        if (! value.isVoid() && ! finiteNumber (value).has_value())
             child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
     }
 
@@ -207,7 +219,7 @@ DovaStateDocument::Compare DovaStateDocument::readCompare (const juce::ValueTree
             {
                 const auto entry = stored.getChildWithProperty ("id", withID->paramID);
                 if (entry.isValid())
-                    x = finiteOr ((double) entry.getProperty ("v", fallback), fallback);
+                    x = finiteNumber (entry.getProperty ("v")).value_or (fallback);
             }
 
             result.other.values.push_back ((float) juce::jlimit (0.0, 1.0, x));
@@ -225,12 +237,11 @@ float DovaStateDocument::presetTarget (const juce::ValueTree& document, const ju
 
     if (entry.isValid() && entry.hasProperty ("value"))
     {
-        // Text that is no number reads as 0; a non-finite number as the default.
-        const auto real = entry.getProperty ("value").toString().getDoubleValue();
-        if (std::isfinite (real))
+        // Text that is no number reads as 0; a non-finite or overlong number as the default.
+        if (const auto real = finiteNumber (entry.getProperty ("value").toString()))
         {
             const auto& range = parameter.getNormalisableRange();
-            target = parameter.convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, real));
+            target = parameter.convertTo0to1 ((float) juce::jlimit ((double) range.start, (double) range.end, *real));
         }
     }
 

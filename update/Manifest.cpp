@@ -1,5 +1,6 @@
 #include "Manifest.h"
 
+#include "BoundedNumbers.h"
 #include "JsonScreen.h"
 #include "Sodium.h"
 #include "StrictBase64.h"
@@ -30,7 +31,7 @@ namespace
     /** Parses outside JSON text, or gives a void value when the parser must not see it. */
     juce::var parseUntrusted (const juce::String& text)
     {
-        if (! jsonSafeToParse (text) || ! jsonKeysWithin (text))
+        if (! jsonSafeToParse (text))
             return {};
 
         juce::var result;
@@ -42,13 +43,27 @@ namespace
         return (v.isInt() || v.isInt64()) ? (juce::int64) v : 0;
     }
 
+    // "schema" by integer conversion, without the framework's: it cuts a 64-bit number to 32 bits
+    // (4294967297 would read as 1), converts a double beyond the int range (undefined) and reads
+    // text with its int reader, which wraps long numbers.
+    bool isSchemaOne (const juce::var& v)
+    {
+        if (v.isDouble())
+            return (double) v >= 1.0 && (double) v < 2.0;
+
+        if (v.isString())
+            return orvane::numbers::readInteger (v.toString()) == 1;
+
+        return (juce::int64) v == 1;
+    }
+
     using core_detail::refuse;
 
     Opened readPayload (const juce::var& payload, bool allowLocal)
     {
         const auto* root = payload.getDynamicObject();
 
-        if (root == nullptr || (int) root->getProperty ("schema") != 1)
+        if (root == nullptr || ! isSchemaOne (root->getProperty ("schema")))
             return refuse (Refusal::badContent, "unknown update list schema");
 
         Opened opened;

@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P (StoredValues,
         StoredScaleCase { "nan", true, 960, 600 },
         StoredScaleCase { "inf", true, 960, 600 },
         StoredScaleCase { "-inf", true, 960, 600 },
+        // More integer or exponent digits than any scale needs: unreadable, so the default. The
+        // first two overflow the framework's number reader.
+        StoredScaleCase { "1e99999999999", true, 960, 600 },
+        StoredScaleCase { "-1.5e-0200000000000000000000999", true, 960, 600 },
+        StoredScaleCase { "0000000000000000002", true, 960, 600 },
+        StoredScaleCase { "1.25e0000", true, 960, 600 },
+        StoredScaleCase { "000000000000000002", true, 1920, 1200 },
+        StoredScaleCase { "1.25e000", true, 1200, 750 },
         StoredScaleCase { "", false, 960, 600 },
         StoredScaleCase { "this is not XML", false, 960, 600 },
         StoredScaleCase { "<?xml version=\"1.0\"?><PROPERTIES/>", false, 960, 600 }));

@@ -1,3 +1,4 @@
+#include "NumberTexts.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
 
@@ -109,6 +110,49 @@ TEST_F (ProcessorParameters, NonFiniteTextReadsAsZero)
         EXPECT_EQ (parameter ("center").convertFrom0to1 (parameter ("center").getValueForText (text)), 40.0f);
         EXPECT_EQ (parameter ("trim").convertFrom0to1 (parameter ("trim").getValueForText (text)), 0.0f);
     }
+}
+
+TEST_F (ProcessorParameters, OverlongNumbersInHostTextReadAsZero)
+{
+    auto& center = parameter ("center");
+
+    for (const auto& n : numberTexts)
+    {
+        EXPECT_EQ (DovaParams::numberFromText (n.text), n.hz.value_or (0.0f)) << n.text;
+        // Zero is clamped to the bottom of the range.
+        EXPECT_NEAR (center.convertFrom0to1 (center.getValueForText (n.text)), n.hz.value_or (40.0f), 1.0e-2f) << n.text;
+    }
+
+    // A number beyond the float range is no float either.
+    EXPECT_EQ (DovaParams::numberFromText ("1e300"), 0.0f);
+    EXPECT_EQ (DovaParams::numberFromText ("-1e39"), 0.0f);
+
+    const struct
+    {
+        const char* text;
+        bool on;
+    } switches[] = {
+        { "on", true },
+        { "Yes", true },
+        { "TRUE", true },
+        { "off", false },
+        { "No", false },
+        { "false", false },
+        { "1", true },
+        { "-1", true },
+        { "0", false },
+        { "abc", false },
+        // The framework's int reader negates the smallest int on the way (undefined) ...
+        { "-2147483648", true },
+        // ... and wraps this one to 0.
+        { "4294967296", true },
+        { "99999999999999999999", false },
+        { "-9223372036854775808", false },
+    };
+
+    for (const auto* id : { DovaParams::polarity, DovaParams::bypass })
+        for (const auto& s : switches)
+            EXPECT_EQ (parameter (id).getValueForText (s.text), s.on ? 1.0f : 0.0f) << id << " '" << s.text << "'";
 }
 
 TEST_F (ProcessorParameters, IdsNamesRangesDefaultsInOrder)

@@ -1,3 +1,4 @@
+#include "NumberTexts.h"
 #include "PluginProcessor.h"
 #include "ProcessorFixture.h"
 #include "PresetFile.h"
@@ -280,6 +281,27 @@ TEST_F (PresetFileTest, LoadIsOneUndoStepAndLeavesBypassAndMappings)
     EXPECT_NEAR (real ("rotate"), 45.0f, 1.0e-4f);
     EXPECT_NEAR (real ("center"), 300.0f, 1.0e-2f);
     EXPECT_EQ (real ("bypass"), 1.0f);
+}
+
+TEST_F (PresetFileTest, OverlongNumbersReadAsDefaultsAndTheRestLoads)
+{
+    for (const auto& n : numberTexts)
+    {
+        SCOPED_TRACE (n.text);
+        set ("center", 300.0f);
+        set ("trim", 0.0f);
+        processor.setCurrentProgram (1);
+
+        const auto file = write ("Long.keelmarkpreset", R"(<Keelmark program="5" product="Keelmark"><PARAM id="center" value=")"
+                                                            + juce::String (n.text) + R"("/><PARAM id="trim" value="-6"/></Keelmark>)");
+        const auto outcome = DovaPresetFile::load (processor, file);
+        ASSERT_TRUE (outcome.ok) << outcome.message;
+
+        EXPECT_NEAR (real ("center"), n.hz.value_or (DovaParams::defaultCenterHz), 1.0e-2f);
+        EXPECT_NEAR (real ("trim"), -6.0f, 1.0e-4f);
+        EXPECT_EQ (processor.getCurrentProgram(), 5);
+        EXPECT_EQ (processor.getUserPresetName(), juce::String ("Long"));
+    }
 }
 
 TEST_F (PresetFileTest, FailedLoadChangesNothing)

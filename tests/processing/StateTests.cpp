@@ -1,3 +1,4 @@
+#include "NumberTexts.h"
 #include "PluginProcessor.h"
 #include "ProcessorFixture.h"
 
@@ -293,6 +294,38 @@ TEST_F (StateTest, NonFiniteValuesReadAsDefaults)
     // Nothing non-finite reaches the engine's settings either.
     const auto s = processor.readSettings();
     EXPECT_TRUE (std::isfinite (s.delayMs) && std::isfinite (s.fine) && std::isfinite (s.trimDb) && std::isfinite (s.centerHz));
+}
+
+TEST_F (StateTest, OverlongNumbersReadAsDefaultsAndTheRestOfTheBlockArrives)
+{
+    for (const auto& n : numberTexts)
+    {
+        SCOPED_TRACE (n.text);
+        const juce::String number (n.text);
+        DovaProcessor p;
+        restore (p, blockOf (R"(<Keelmark program="2"><PARAM id="center" value=")" + number + R"("/><PARAM id="trim" value="-6"/>)"
+                             R"(<MIDI_MAPPINGS><MAP cc="20" ch="3" param="trim"/></MIDI_MAPPINGS>)"
+                             R"(<COMPARE active="B"><OTHER preset="program:1"><P id="center" v=")" + number + R"("/><P id="trim" v="0.25"/>)"
+                             R"(</OTHER></COMPARE></Keelmark>)"));
+
+        const auto& center = *p.apvts.getParameter ("center");
+        EXPECT_NEAR (p.apvts.getRawParameterValue ("center")->load(), n.hz.value_or (DovaParams::defaultCenterHz), 1.0e-2f);
+
+        // Stored values are normalised, so every number read here is limited to 1.
+        const auto other = p.getOtherSlot();
+        ASSERT_EQ (other.values.size(), 7u);
+        EXPECT_EQ (other.values[4], n.hz.has_value() ? 1.0f : center.getDefaultValue());
+
+        EXPECT_NEAR (p.apvts.getRawParameterValue ("trim")->load(), -6.0f, 1.0e-4f);
+        EXPECT_EQ (other.values[5], 0.25f);
+        EXPECT_EQ (other.tag, juce::String ("program:1"));
+        EXPECT_EQ (p.getCurrentProgram(), 2);
+        EXPECT_EQ (p.activeSlot.load(), Slot::B);
+        int cc = 0, ch = 0;
+        EXPECT_TRUE (p.midiLearn.getMappingFor ("trim", cc, ch));
+        EXPECT_EQ (cc, 20);
+        EXPECT_EQ (ch, 3);
+    }
 }
 
 TEST_F (StateTest, RepeatedElementsReadTheFirstAndSaveOne)

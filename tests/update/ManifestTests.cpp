@@ -352,6 +352,96 @@ TEST (OpenManifest, AcceptsTheEdgesOfWhatIsAllowed)
     }
 }
 
+/** A signed list whose installer size, or schema, is the given text as it stands in the JSON. */
+juce::String listWithRawNumber (const char* key, const juce::String& number)
+{
+    auto p = signer::payload();
+    const auto marker = juce::String ("number-goes-here");
+
+    if (juce::String (key) == "size")
+        installer (p).setProperty ("size", marker);
+    else
+        p.getDynamicObject()->setProperty (key, marker);
+
+    return signer::signedList (signer::text (p).replace ("\"" + marker + "\"", number));
+}
+
+/** An unsigned envelope, read before any signature is checked, holding the number as it stands. */
+juce::String envelopeWithRawNumber (const juce::String& number)
+{
+    return R"({"format":"kest-update-manifest/1","payload":"e30=","signature":"","n":)" + number + "}";
+}
+
+/** The size of the accepted linux-x64 installer, 0 when the list holds none. */
+juce::int64 installerSize (const Opened& opened)
+{
+    const auto product = opened.manifest.products.find ("Keelmark");
+    if (product == opened.manifest.products.end())
+        return 0;
+
+    const auto found = product->second.installers.find ("linux-x64");
+    return found == product->second.installers.end() ? 0 : found->second.size;
+}
+
+TEST (OpenManifest, LongNumbersAreRefusedBeforeTheParserReadsThem)
+{
+    const juce::String unreadablePayload ("unknown update list schema");
+    const auto noSize = juce::String ("Keelmark linux-x64: no size");
+
+    const struct
+    {
+        const char* where; // "size", "schema" or "envelope"
+        const char* number;
+        Refusal refusal;
+        juce::String reason;
+        juce::int64 size; // of the accepted installer
+    } cases[] = {
+        // The parser wraps this to 1, which would be accepted.
+        { "size", "18446744073709551617", Refusal::badContent, unreadablePayload, 0 },
+        { "size", "99999999999999999999", Refusal::badContent, unreadablePayload, 0 },
+        { "size", "9223372036854775808", Refusal::badContent, unreadablePayload, 0 },
+        { "size", "-9223372036854775808", Refusal::badContent, unreadablePayload, 0 },
+        { "size", "1e99999999999", Refusal::badContent, unreadablePayload, 0 },
+        { "size", "1e0000", Refusal::badContent, unreadablePayload, 0 },
+        // The longest integer part read is 18 digits, the longest exponent 3.
+        { "size", "999999999999999999", Refusal::badContent, noSize, 0 },
+        { "size", "1e000", Refusal::badContent, noSize, 0 },
+        { "size", "4294967296", Refusal::none, {}, 4294967296LL },
+        { "size", "000000004294967296", Refusal::none, {}, 4294967296LL },
+        // Read as an integer without cutting it to 32 bits, where 4294967297 becomes 1.
+        { "schema", "4294967297", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "\"4294967297\"", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "\"-2147483648\"", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "\"99999999999999999999\"", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "1e300", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "1e999", Refusal::badContent, unreadablePayload, 0 },
+        { "schema", "1.5", Refusal::none, {}, 1234 },
+        { "schema", "\"1\"", Refusal::none, {}, 1234 },
+        // Unsigned envelopes are parsed before anything else is looked at.
+        { "envelope", "99999999999999999999", Refusal::badFormat, notOurs, 0 },
+        { "envelope", "9223372036854775808", Refusal::badFormat, notOurs, 0 },
+        { "envelope", "-9223372036854775808", Refusal::badFormat, notOurs, 0 },
+        { "envelope", "1e99999999999", Refusal::badFormat, notOurs, 0 },
+        { "envelope", "[1,2.5e-0200000000000000000000999]", Refusal::badFormat, notOurs, 0 },
+        // 19 digits, though this one would fit: one rule for every reader.
+        { "envelope", "9223372036854775807", Refusal::badFormat, notOurs, 0 },
+        { "envelope", "999999999999999999", Refusal::notSigned, "the update list is not signed", 0 },
+        { "envelope", "-1.5e-308", Refusal::notSigned, "the update list is not signed", 0 },
+        // Digits inside strings are no numbers.
+        { "envelope", "\"99999999999999999999e99999999999\"", Refusal::notSigned, "the update list is not signed", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.where) + " " + c.number);
+        const auto list = juce::String (c.where) == "envelope" ? envelopeWithRawNumber (c.number) : listWithRawNumber (c.where, c.number);
+        const auto opened = openManifest (list, testKey(), false);
+        EXPECT_EQ (opened.refusal, c.refusal);
+        EXPECT_EQ (opened.reason, c.reason);
+        EXPECT_EQ (installerSize (opened), c.size);
+    }
+}
+
 TEST (OpenManifest, OneBadProductRefusesTheWholeList)
 {
     auto p = signer::payload();

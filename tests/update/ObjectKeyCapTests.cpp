@@ -88,7 +88,7 @@ TEST (JsonKeyCap, CountsTheKeysOfEachObjectOnItsOwn)
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.text);
-        EXPECT_EQ (jsonKeysWithin (k.text, k.maxKeys), k.within);
+        EXPECT_EQ (jsonSafeToParse (k.text, maxJsonNesting, k.maxKeys), k.within);
     }
 }
 
