@@ -40,20 +40,22 @@ inline bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
     const auto before = desktopWindows();
     e.keyNamed ("Menu")->triggerClick();
 
-    juce::Component* menu = nullptr;
+    // Another window may come up meanwhile (a tooltip on a loaded machine): the menu is the one
+    // that holds the entry.
+    juce::Component* entry = nullptr;
     if (! pumpUntil ([&]
             {
-                const auto windows = newDesktopWindows (before);
-                menu = windows.empty() ? nullptr : windows.front();
-                return menu != nullptr && menu->isShowing(); }))
-        return false;
-
-    auto* entry = menuEntryNamed (*menu, text);
-    if (entry == nullptr)
+                for (auto* window : newDesktopWindows (before))
+                    if (window->isShowing() && (entry = menuEntryNamed (*window, text)) != nullptr)
+                        return true;
+                return false; }))
         return false;
 
     // The press closes the menu and deletes the entry; its choice arrives on the message loop.
+    auto* menu = entry->getTopLevelComponent();
     entry->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
     return pumpUntil ([&]
-        { return newDesktopWindows (before).empty(); });
+        {
+            const auto windows = desktopWindows();
+            return std::find (windows.begin(), windows.end(), menu) == windows.end(); });
 }
