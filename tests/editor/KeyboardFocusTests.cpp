@@ -1,7 +1,4 @@
-#include "DesktopWindows.h"
-#include "EditorFixture.h"
-#include "MainMenu.h"
-#include "RealInput.h"
+#include "RealInputFixture.h"
 #include "Screenshots.h"
 
 #include "Parameters.h"
@@ -24,92 +21,16 @@ namespace
 using Access = TindraEditorAccess<FocusTag>;
 const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
 
-/** The window shown as a host shows it, inside a native window of the host's, and used with the
-    display's own pointer and keyboard. */
-class RealInputFocus : public EditorFixture
+/** The window on the desktop, driven with the display's own pointer and keyboard. */
+class RealInputFocus : public RealInputFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        ASSERT_TRUE (input.available()) << "the display has no test extension";
-    }
-
-    void TearDown() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        EditorFixture::TearDown();
-        hostWindow.removeFromDesktop();
-        pump (20);
-    }
-
-    TindraEditor& openOnDesktop()
-    {
-        auto& e = open();
-        hostWindow.setBounds (40, 40, e.getWidth(), e.getHeight());
-        hostWindow.addAndMakeVisible (e);
-        hostWindow.addToDesktop (0);
-        hostWindow.setVisible (true);
-        EXPECT_TRUE (pumpUntil ([&]
-            { return e.isShowing() && hostWindow.getPeer() != nullptr; },
-            30000));
-        return e;
-    }
-
-    float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
-
-    /** The knobs that hold the keyboard focus or draw themselves as holding it. */
-    juce::StringArray focusedKnobs()
-    {
-        juce::StringArray found;
-        for (auto* id : { "delay", "rotate", "fine", "center", "trim" })
-        {
-            auto* knob = editor->knobFor (id);
-            if (knob->hasKeyboardFocus (true) || knob->state().focus)
-                found.add (id);
-        }
-        return found;
-    }
-
     /** The delay knob as the window draws it now. */
     juce::Image delayKnobPicture()
     {
         auto* knob = editor->knobFor ("delay");
         return editor->createComponentSnapshot (editor->getLocalArea (knob, knob->getLocalBounds()), true, 1.0f);
     }
-
-    /** Picks an entry of the settings menu as a user does: a click on the Settings key opens the
-        menu, a click on the entry closes it. True once the menu's window is gone. */
-    bool chooseFromSettingsMenu (const juce::String& text)
-    {
-        const auto before = desktopWindows();
-        if (! input.click (*editor->keyNamed ("Settings")))
-            return false;
-
-        juce::Component* menu = nullptr;
-        if (! pumpUntil ([&]
-                {
-                    const auto windows = newDesktopWindows (before);
-                    menu = windows.empty() ? nullptr : windows.front();
-                    return menu != nullptr && menu->isShowing(); },
-                30000))
-            return false;
-
-        // A menu takes no release in its first quarter second, so that the press which opened it
-        // cannot also choose from it.
-        const auto shown = juce::Time::getMillisecondCounter();
-        pumpUntil ([&]
-            { return juce::Time::getMillisecondCounter() > shown + 300; });
-
-        auto* entry = menuEntryNamed (*menu, text);
-        return entry != nullptr && input.click (*entry)
-               && pumpUntil ([&]
-                   { return newDesktopWindows (before).empty(); },
-                   30000);
-    }
-
-    RealInput input;
-    juce::Component hostWindow;
 };
 
 TEST_F (RealInputFocus, NoticesChosenFromTheSettingsMenuTakeTheKeysAndCloseOnEscape)

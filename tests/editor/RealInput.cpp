@@ -79,7 +79,7 @@ bool RealInput::available() const
     return connection->extension;
 }
 
-bool RealInput::click (juce::Point<int> at)
+bool RealInput::click (juce::Point<int> at, Button button)
 {
     if (! available())
         return false;
@@ -93,8 +93,8 @@ bool RealInput::click (juce::Point<int> at)
         return false;
 
     Releases releases;
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
     XSync (display, False);
     return pumpUntil ([&]
         { return releases.count > 0; });

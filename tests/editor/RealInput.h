@@ -15,14 +15,21 @@ public:
     RealInput();
     ~RealInput();
 
+    /** The mouse button a click uses. */
+    enum class Button
+    {
+        left = 1,
+        right = 3
+    };
+
     /** Whether the display offers the test extension. */
     bool available() const;
 
-    /** Moves the pointer to a point of the screen, then presses and releases the left button there. */
-    bool click (juce::Point<int> screenPosition);
+    /** Moves the pointer to a point of the screen, then presses and releases a button there. */
+    bool click (juce::Point<int> screenPosition, Button button = Button::left);
 
     /** Clicks the middle of a component. */
-    bool click (const juce::Component& target) { return click (target.getScreenBounds().getCentre()); }
+    bool click (const juce::Component& target, Button button = Button::left) { return click (target.getScreenBounds().getCentre(), button); }
 
     /** Presses and releases a key named as the display server names it ("Escape", "Up", "z"), with
         Control held when asked; returns once the framework has handled it, whoever took it. */
