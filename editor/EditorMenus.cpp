@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "Launcher.h"
 #include "MenuContents.h"
+#include "PopupFocus.h"
 #include "MenuIds.h"
 #include "PresetFile.h"
 #include "PresetStepping.h"
@@ -109,11 +110,9 @@ void TindraEditor::showPresetMenu (bool withActions, juce::Component& anchor)
     auto menu = buildMainMenu (withActions);
     menu.setLookAndFeel (lookAndFeel.get());
 
-    juce::Component::SafePointer<TindraEditor> safe (this);
-    menu.showMenuAsync (menuOptions (anchor), [safe] (int id)
-        {
-            if (safe != nullptr)
-                safe->chooseMainItem (id); });
+    // Runs only while this window exists.
+    tindra::popupfocus::showMenu (std::move (menu), menuOptions (anchor), *this, [this] (int id)
+        { chooseMainItem (id); });
 }
 
 juce::PopupMenu TindraEditor::buildMainMenu (bool withActions)
@@ -198,11 +197,10 @@ void TindraEditor::showSettingsMenu()
     auto menu = buildSettingsMenu();
     menu.setLookAndFeel (lookAndFeel.get());
 
-    juce::Component::SafePointer<TindraEditor> safe (this);
-    menu.showMenuAsync (menuOptions (settingsKey), [safe] (int id)
+    tindra::popupfocus::showMenu (std::move (menu), menuOptions (settingsKey), *this, [this] (int id)
         {
-            if (safe != nullptr && id >= 1)
-                safe->chooseSettingsItem (id); });
+            if (id >= 1)
+                chooseSettingsItem (id); });
 }
 
 juce::PopupMenu TindraEditor::buildSettingsMenu()
@@ -281,11 +279,10 @@ void TindraEditor::showLearnMenu (const juce::String& paramID)
     // Where the user right-clicked, not against the control's whole area.
     const auto options = menuOptions (*this).withTargetScreenArea (juce::Rectangle<int> (1, 1).withPosition (juce::Desktop::getMousePosition()));
 
-    juce::Component::SafePointer<TindraEditor> safe (this);
-    menu.showMenuAsync (options, [safe, paramID] (int id)
+    tindra::popupfocus::showMenu (std::move (menu), options, *this, [this, paramID] (int id)
         {
-            if (safe != nullptr && id >= 1)
-                safe->learnChosen (paramID, id); });
+            if (id >= 1)
+                learnChosen (paramID, id); });
 }
 
 void TindraEditor::learnChosen (const juce::String& paramID, int id)

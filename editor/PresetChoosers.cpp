@@ -1,6 +1,7 @@
 #include "TindraEditor.h"
 
 #include "ChooserLauncher.h"
+#include "PopupFocus.h"
 #include "PresetFile.h"
 
 namespace
@@ -26,7 +27,7 @@ void saveAfterAsking (TindraEditor& editor, const juce::File& chosen)
 
     juce::Component::SafePointer<TindraEditor> safe (&editor);
     alert->enterModalState (true,
-        juce::ModalCallbackFunction::create ([safe, chosen] (int result)
+        tindra::popupfocus::keysBackAfterAlert (editor, [safe, chosen] (int result)
             {
                 if (result == 1 && safe != nullptr)
                     safe->savePresetFile (chosen); }),
@@ -41,6 +42,10 @@ void TindraEditor::launchChooser (const ChooserRequest& request, std::function<v
     {
         if (safe != nullptr && result != juce::File() && onChosen != nullptr)
             onChosen (result);
+
+        // The dialog was a window of its own; chosen or cancelled, the keys come back here.
+        if (safe != nullptr)
+            tindra::popupfocus::keysBackLater (*safe);
     };
 
     if (const auto& replacement = tindra::chooserLauncher())
@@ -117,5 +122,5 @@ void TindraEditor::showMessage (const juce::String& title, const juce::String& t
     auto* alert = new juce::AlertWindow (title, text, juce::MessageBoxIconType::NoIcon, this);
     alert->setLookAndFeel (lookAndFeel.get());
     alert->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
-    alert->enterModalState (true, nullptr, true);
+    alert->enterModalState (true, tindra::popupfocus::keysBackAfterAlert (*this), true);
 }

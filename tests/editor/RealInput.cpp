@@ -118,16 +118,17 @@ bool RealInput::send (const char* keyName, bool control)
 bool RealInput::press (const char* keyName, bool control)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    auto* top = focused != nullptr ? focused->getTopLevelComponent() : nullptr;
+    juce::Component::SafePointer<juce::Component> top (focused != nullptr ? focused->getTopLevelComponent() : nullptr);
     if (top == nullptr || ! send (keyName, control))
         return false;
 
     // Keys arrive in order: once a key that nothing takes has come through to the top of the window,
-    // the one before it has been handled.
+    // the one before it has been handled. A window that goes meanwhile was closed by the key.
     Arrivals arrivals;
     top->addKeyListener (&arrivals);
     const auto handled = send ("F12", false) && pumpUntil ([&]
-                             { return arrivals.seen; });
-    top->removeKeyListener (&arrivals);
+                             { return arrivals.seen || top == nullptr; });
+    if (top != nullptr)
+        top->removeKeyListener (&arrivals);
     return handled;
 }

@@ -25,9 +25,11 @@ protected:
         pump (20);
     }
 
-    TindraEditor& openOnDesktop()
+    TindraEditor& openOnDesktop() { return showOnDesktop (open()); }
+
+    /** Puts a window already made into the host's native window. */
+    TindraEditor& showOnDesktop (TindraEditor& e)
     {
-        auto& e = open();
         hostWindow.setBounds (40, 40, e.getWidth(), e.getHeight());
         hostWindow.addAndMakeVisible (e);
         hostWindow.addToDesktop (0);
@@ -53,38 +55,56 @@ protected:
         return found;
     }
 
-    /** Picks an entry of a menu's top level as a user does: a click (left or right) on `opener` opens
-        the menu, a click on the entry closes it. True once the menu's window is gone. */
-    bool chooseWithMouse (juce::Component& opener, const juce::String& text, bool rightClick = false)
+    /** Picks a menu entry as a user does: a click (left or right) on `opener` opens the menu, a click
+        on each entry of the path opens its submenu, and a click on the last entry closes the menu. True
+        once the menu's windows are gone. */
+    bool chooseWithMouse (juce::Component& opener, const juce::StringArray& path, bool rightClick = false)
+    {
+        return chooseWithMouse (opener.getScreenBounds().getCentre(), path, rightClick);
+    }
+
+    /** The same, the menu opened by a click at a point of the screen. */
+    bool chooseWithMouse (juce::Point<int> opener, const juce::StringArray& path, bool rightClick = false)
     {
         const auto before = desktopWindows();
+        std::vector<juce::Component*> menus;
         if (! input.click (opener, rightClick ? RealInput::Button::right : RealInput::Button::left))
             return false;
 
-        juce::Component* entry = nullptr;
-        if (! pumpUntil ([&]
-                {
-                    for (auto* window : newDesktopWindows (before))
-                        if (window->isShowing() && (entry = menuEntryNamed (*window, text)) != nullptr)
-                            return true;
-                    return false; },
-                30000))
-            return false;
+        for (const auto& text : path)
+        {
+            juce::Component* entry = nullptr;
+            if (! pumpUntil ([&]
+                    {
+                        for (auto* window : newDesktopWindows (before))
+                            if (window->isShowing() && (entry = menuEntryNamed (*window, text)) != nullptr)
+                                return true;
+                        return false; },
+                    30000))
+                return false;
 
-        // A menu takes no release in its first quarter second, so that the press which opened it
-        // cannot also choose from it.
-        const auto shown = juce::Time::getMillisecondCounter();
-        pumpUntil ([&]
-            { return juce::Time::getMillisecondCounter() > shown + 300; });
+            // A menu takes no release in its first quarter second, so that the press which opened it
+            // cannot also choose from it.
+            const auto shown = juce::Time::getMillisecondCounter();
+            pumpUntil ([&]
+                { return juce::Time::getMillisecondCounter() > shown + 300; });
 
-        return input.click (*entry)
-               && pumpUntil ([&]
-                   { return newDesktopWindows (before).empty(); },
-                   30000);
+            menus.push_back (entry->getTopLevelComponent());
+            if (! input.click (*entry))
+                return false;
+        }
+
+        // What the entry opened may be a window of its own (an alert): only the menus must go.
+        return pumpUntil ([&]
+            {
+                const auto windows = desktopWindows();
+                return std::none_of (menus.begin(), menus.end(), [&] (auto* menu)
+                    { return std::find (windows.begin(), windows.end(), menu) != windows.end(); }); },
+            30000);
     }
 
     /** Picks an entry of the settings menu with the mouse. */
-    bool chooseFromSettingsMenu (const juce::String& text) { return chooseWithMouse (*editor->keyNamed ("Settings"), text); }
+    bool chooseFromSettingsMenu (const juce::String& text) { return chooseWithMouse (*editor->keyNamed ("Settings"), { text }); }
 
     RealInput input;
     juce::Component hostWindow;
