@@ -44,7 +44,7 @@ namespace
         auto text = juce::String (std::system_category().message (code)).trim().trimCharactersAtEnd (".");
 
         // "Permission denied" reads on in lower case; a name such as "I/O" keeps its capitals.
-        if (juce::CharacterFunctions::isUpperCase (text[0]) && juce::CharacterFunctions::isLowerCase (text[1]))
+        if (text.length() > 1 && juce::CharacterFunctions::isUpperCase (text[0]) && juce::CharacterFunctions::isLowerCase (text[1]))
             text = juce::String::charToString (juce::CharacterFunctions::toLowerCase (text[0])) + text.substring (1);
 
         return text;
@@ -115,7 +115,7 @@ DownloadClaim::Attempt DownloadClaim::on (const juce::File& folder)
     return attempt;
 }
 
-bool DownloadClaim::isHeld() const noexcept
+bool DownloadClaim::isLocked() const noexcept
 {
     return handle != nullptr;
 }
@@ -198,7 +198,7 @@ DownloadClaim::Attempt DownloadClaim::on (const juce::File& folder)
     return attempt;
 }
 
-bool DownloadClaim::isHeld() const noexcept
+bool DownloadClaim::isLocked() const noexcept
 {
     return fd >= 0;
 }

@@ -50,7 +50,7 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
 
     /** False when the file system could not lock, so other instances may remove the folder. */
-    bool isHeld() const noexcept;
+    bool isLocked() const noexcept;
 
     /** Deletes the folder with everything in it, then lets go of it. */
     void removeFolder();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <sys/file.h>
@@ -134,7 +135,7 @@ const std::vector<ClaimTrouble> troubles {
 class ClaimsInTrouble
 {
 public:
-    ClaimsInTrouble (const ClaimTrouble& trouble, std::function<bool (const juce::File&)> applies = {})
+    explicit ClaimsInTrouble (const ClaimTrouble& trouble, std::function<bool (const juce::File&)> applies = {})
         : fault ([this, trouble, applies = std::move (applies)] (DownloadClaim::Step step, const juce::File& folder)
             {
                 if (applies != nullptr && ! applies (folder))
@@ -349,7 +350,7 @@ TEST_F (DownloadClaims, OnlyAFolderHeldByAnotherIsHeld)
         ASSERT_EQ (attempt.claim != nullptr, k.outcome == DownloadClaim::Outcome::unlockable);
         if (attempt.claim != nullptr)
         {
-            EXPECT_FALSE (attempt.claim->isHeld());
+            EXPECT_FALSE (attempt.claim->isLocked());
         }
     }
 
@@ -357,7 +358,7 @@ TEST_F (DownloadClaims, OnlyAFolderHeldByAnotherIsHeld)
     const auto untroubled = DownloadClaim::on (makeDownloadFolder ("Keelmark", error));
     EXPECT_EQ (untroubled.outcome, DownloadClaim::Outcome::claimed) << untroubled.error;
     ASSERT_NE (untroubled.claim, nullptr);
-    EXPECT_TRUE (untroubled.claim->isHeld());
+    EXPECT_TRUE (untroubled.claim->isLocked());
 }
 
 TEST_F (DownloadClaims, RemovalTakesFoldersThatCannotBeLockedAndKeepsThoseItCannotCheck)
