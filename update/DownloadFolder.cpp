@@ -146,9 +146,14 @@ void removeDownloadFolders (const juce::String& product)
         const auto f = entry.getFile();
 
         if (f.isSymbolicLink() || ! f.isDirectory())
+        {
             f.deleteFile();
-        else if (auto claim = DownloadClaim::on (f))
-            claim->removeFolder();
+            continue;
+        }
+
+        // A folder whose lock file cannot be opened may still be someone's download: it stays.
+        if (const auto attempt = DownloadClaim::on (f); attempt.claim != nullptr)
+            attempt.claim->removeFolder();
     }
 }
 
@@ -161,8 +166,20 @@ std::unique_ptr<DownloadClaim> makeClaimedDownloadFolder (const juce::String& pr
         if (folder == juce::File())
             return nullptr;
 
-        if (auto claim = DownloadClaim::on (folder))
-            return claim;
+        auto claimed = DownloadClaim::on (folder);
+
+        if (claimed.claim != nullptr)
+            return std::move (claimed.claim);
+
+        // A folder this new is held or taken only by another instance's removal, which deletes it
+        // anyway; a failed one is ours. Either way no folder of this attempt is left behind.
+        folder.deleteRecursively (false);
+
+        if (claimed.outcome == DownloadClaim::Outcome::failed)
+        {
+            error = claimed.error;
+            return nullptr;
+        }
     }
 
     error = "could not keep a folder for the download";

@@ -19,11 +19,13 @@ juce::File downloadRoot (juce::String& error);
 juce::File makeDownloadFolder (const juce::String& product, juce::String& error);
 
 /** Makes a new download folder as `makeDownloadFolder` does and claims it at once (a folder that
-    another instance's removal takes in between is given up for a new one). Null and the reason in
-    `error` on failure. */
+    another instance's removal takes in between is given up for a new one); on a file system that
+    cannot lock, the folder is kept without a hold. Null and the reason in `error` on failure, which
+    leaves no folder behind. */
 std::unique_ptr<DownloadClaim> makeClaimedDownloadFolder (const juce::String& product, juce::String& error);
 
 /** Deletes every earlier download folder of `product` (finished or not) with what is in it, except
-    the folders that an instance still claims; links in their place are removed, never followed. */
+    the folders that an instance still claims and those whose claim cannot be checked; links in their
+    place are removed, never followed. */
 void removeDownloadFolders (const juce::String& product);
 } // namespace orvane::update

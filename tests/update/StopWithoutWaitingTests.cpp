@@ -57,13 +57,14 @@ protected:
         return reading;
     }
 
-    /** Notes that the stop came back, then lets the reading end, and waits for its job to go. */
+    /** Notes that the stop came back, then lets the reading end, waits for its job to go and runs
+        whatever it posted. */
     static void letGo (HeldReading& reading)
     {
         reading.note ("stopped");
         reading.gate.signal();
         EXPECT_TRUE (Checker::waitForStoppedJobs (30000));
-        pump (100);
+        runPostedMessages();
     }
 };
 
@@ -138,6 +139,6 @@ TEST_F (StoppingACheck, ALaterCheckRunsWhileTheStoppedOneStillReads)
     // The first check's result, let go only now, changes nothing.
     reading->gate.signal();
     ASSERT_TRUE (Checker::waitForStoppedJobs (30000));
-    pump (100);
+    runPostedMessages();
     EXPECT_EQ (c.getState(), Checker::updateAvailable);
 }

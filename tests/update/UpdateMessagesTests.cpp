@@ -55,6 +55,8 @@ const juce::StringArray downloadErrors {
     "/home/user/.cache/Orvane is not a folder of this user's",
     "could not create a folder in /home/user/.cache/Orvane/Updates",
     "could not keep a folder for the download",
+    "could not mark the download folder " + folder + " as in use: permission denied",
+    "could not mark the download folder " + folder + " as in use: input/output error",
 };
 
 const juce::StringArray startErrors {
