@@ -10,7 +10,8 @@ namespace
 {
 const char* const knobOrder[] { "delay", "rotate", "fine", "center", "trim" };
 
-/** The window on the desktop, driven with the display's own pointer and keyboard through Tab. */
+/** The window on the desktop, driven with the display's own pointer and keyboard through Tab and
+    the arrow keys. */
 class RealInputTravel : public RealInputFixture
 {
 protected:
@@ -63,6 +64,9 @@ protected:
                     return false;
         return true;
     }
+
+    /** The value line a knob shows now. */
+    static juce::String shownText (dovakit::RoomKnob& knob) { return knob.valueText (knob.getValue()); }
 };
 
 TEST_F (RealInputTravel, TabGoesRoundTheKnobsAloneAndEachStopShowsItsRing)
@@ -130,5 +134,57 @@ TEST_F (RealInputTravel, TabGoesRoundTheKnobsAloneAndEachStopShowsItsRing)
     ASSERT_TRUE (input.press ("Tab"));
     ASSERT_EQ (focusedName(), "fine");
     saveScreenshots (hostWindow, "window-fine-reached-by-tab");
+}
+
+TEST_F (RealInputTravel, OneArrowPressChangesTheShownValueAndTheOppositeOneBringsItBack)
+{
+    struct Row
+    {
+        const char* knob;
+        float value;
+        bool upFirst; // at the top of the range Up cannot move, so Down goes first
+    };
+    const Row rows[] {
+        { "delay", 0.0f, true },
+        { "delay", 7.34f, true },
+        { "delay", 20.0f, false },
+        { "rotate", 0.0f, true },
+        { "rotate", 9.9f, true },
+        { "rotate", 180.0f, false },
+        { "fine", 0.0f, true },
+        { "fine", 0.46f, true },
+        { "fine", 1.0f, false },
+        { "center", 40.0f, true },
+        { "center", DovaParams::defaultCenterHz, true },
+        { "center", 999.0f, true },
+        { "center", 1900.0f, true },
+        { "center", 2000.0f, false },
+        { "trim", -24.0f, true },
+        { "trim", 0.0f, true },
+        { "trim", 12.0f, false },
+    };
+
+    auto& e = openOnDesktop();
+    const char* picked = nullptr;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.knob) + " at " + juce::String (row.value));
+        auto& knob = *e.knobFor (row.knob);
+
+        // One click per knob: a second one soon after would be a double click, which resets it.
+        if (picked != row.knob)
+        {
+            ASSERT_TRUE (input.click (knob));
+            picked = row.knob;
+        }
+        ASSERT_TRUE (knob.hasKeyboardFocus (false));
+
+        e.setParam (row.knob, row.value);
+        const auto shown = shownText (knob);
+        ASSERT_TRUE (input.press (row.upFirst ? "Up" : "Down"));
+        EXPECT_NE (shownText (knob), shown);
+        ASSERT_TRUE (input.press (row.upFirst ? "Down" : "Up"));
+        EXPECT_EQ (shownText (knob), shown);
+    }
 }
 } // namespace
