@@ -2,14 +2,6 @@
 
 namespace tindra
 {
-namespace
-{
-struct NoDefaultControl : public juce::KeyboardFocusTraverser
-{
-    juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
-};
-} // namespace
-
 ClickFocus::ClickFocus (juce::Component& canvasToWatch, juce::Component& windowToFocus)
     : canvas (canvasToWatch), window (windowToFocus)
 {
@@ -30,10 +22,5 @@ void ClickFocus::mouseDown (const juce::MouseEvent& e)
 
     if (window.isShowing() && ! window.hasKeyboardFocus (false))
         window.grabKeyboardFocus();
-}
-
-std::unique_ptr<juce::ComponentTraverser> ClickFocus::canvasTraverser()
-{
-    return std::make_unique<NoDefaultControl>();
 }
 } // namespace tindra

@@ -19,11 +19,6 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override;
 
-    /** A traverser for the canvas that names no default control, so a click that finds no taker of
-        its own passes the focus up to the window instead of to the canvas's first control. Keyboard
-        travel (Tab) between the controls is the framework's own. */
-    static std::unique_ptr<juce::ComponentTraverser> canvasTraverser();
-
 private:
     juce::Component& canvas;
     juce::Component& window;

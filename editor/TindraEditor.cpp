@@ -102,6 +102,13 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
     trimKnob->valueText = [] (double v)
     { return DovaParams::signedDb ((float) v); };
 
+    // An arrow press moves a knob by what its value line shows, never by less.
+    delayKnob->shownStep = DovaParams::oneDecimalStep;
+    rotateKnob->shownStep = DovaParams::degreesStep;
+    fineKnob->shownStep = DovaParams::oneDecimalStep;
+    centerKnob->shownStep = DovaParams::hzStep;
+    trimKnob->shownStep = DovaParams::oneDecimalStep;
+
     content.addAndMakeVisible (polarityKey);
     // A lit key glows past its box; the bounds leave room for it.
     polarityKey.setBounds (dovakit::FootKey::boundsFor (polarityBox));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CanvasTravel.h"
 #include "ClickFocus.h"
 #include "NoticesOverlay.h"
 #include "PluginProcessor.h"
@@ -51,8 +52,6 @@ public:
         void paint (juce::Graphics&) override;
         /** The header's title texts and, when loaded, the wordmark's place. */
         tindra::Layout layout() const;
-        /** Keyboard travel between the controls, with no control as the default for a click. */
-        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return tindra::ClickFocus::canvasTraverser(); }
 
         TindraEditor& owner;
     };
@@ -123,6 +122,8 @@ public:
     void resized() override;
     void focusGained (FocusChangeType) override;
     void focusOfChildComponentChanged (FocusChangeType) override;
+    /** Tab goes round the knobs, and a click finds no default control (the canvas asks the window). */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return std::make_unique<tindra::CanvasTravel> (content); }
 
     //==============================================================================
     // Timer, meters and key states

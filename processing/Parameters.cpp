@@ -28,6 +28,9 @@ namespace
         return juce::String (juce::roundToInt (x));
     }
 
+    // Degrees show one decimal below ten and whole numbers from ten.
+    constexpr double degreesWhole = 10.0;
+
     juce::String plusIfPositive (float x)
     {
         return roundedToTenth (x) > 0.0f ? "+" : "";
@@ -133,7 +136,7 @@ juce::String DovaParams::oneDecimal (float x)
 
 juce::String DovaParams::figure (double value, double limit)
 {
-    if (std::abs (value) < limit - 0.05)
+    if (figureStep (value, limit) < 1.0)
         return oneDecimal (static_cast<float> (value));
 
     return integerText (value);
@@ -142,11 +145,11 @@ juce::String DovaParams::figure (double value, double limit)
 juce::String DovaParams::signedDb (float dB)      { return plusIfPositive (dB) + oneDecimal (dB) + " DB"; }
 juce::String DovaParams::msText (double ms)       { return oneDecimal (static_cast<float> (ms)) + " MS"; }
 juce::String DovaParams::samplesText (double s)   { return figure (s, 100.0) + " SMP"; }
-juce::String DovaParams::degreesText (double deg) { return figure (deg, 10.0) + " DEG"; }
+juce::String DovaParams::degreesText (double deg) { return figure (deg, degreesWhole) + " DEG"; }
 
 juce::String DovaParams::hzText (double hz)
 {
-    if (hz < 999.5)
+    if (hzStep (hz) == 1.0)
         return integerText (hz) + " HZ";
 
     return oneDecimal (static_cast<float> (hz / 1000.0)) + " KHZ";
@@ -178,4 +181,20 @@ juce::String DovaParams::correlationText (float c)
 
     return juce::String (c > 0.0f ? "+" : "-") + juce::String (n / 100) + "."
          + juce::String (n % 100).paddedLeft ('0', 2);
+}
+
+double DovaParams::oneDecimalStep (double) { return 0.1; }
+
+double DovaParams::figureStep (double value, double limit)
+{
+    // Below the limit less half a tenth the value rounds to one decimal; from there on to whole numbers.
+    return std::abs (value) < limit - 0.05 ? 0.1 : 1.0;
+}
+
+double DovaParams::degreesStep (double deg) { return figureStep (deg, degreesWhole); }
+
+double DovaParams::hzStep (double hz)
+{
+    // Whole hertz up to where they would round to 1000; kilohertz with one decimal from there.
+    return hz < 999.5 ? 1.0 : 100.0;
 }

@@ -51,4 +51,12 @@ struct DovaParams
     static juce::String degreesText (double degrees);
     static juce::String hzText (double hz);
     static juce::String correlationText (float c);
+
+    /** The smallest change a readout shows at a value: a tenth for oneDecimal and the texts built on
+        it (msText, signedDb), a tenth or one for figure and degreesText, one hertz or a tenth of a
+        kilohertz for hzText. */
+    static double oneDecimalStep (double value);
+    static double figureStep (double value, double limit);
+    static double degreesStep (double degrees);
+    static double hzStep (double hz);
 };

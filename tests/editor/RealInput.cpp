@@ -100,33 +100,43 @@ bool RealInput::click (juce::Point<int> at, Button button)
         { return releases.count > 0; });
 }
 
-bool RealInput::send (const char* keyName, bool control)
+bool RealInput::send (const char* keyName, const char* modifier)
 {
     if (! available() || XStringToKeysym (keyName) == NoSymbol)
         return false;
 
-    if (control)
-        connection->key ("Control_L", true);
+    if (modifier != nullptr)
+        connection->key (modifier, true);
     connection->key (keyName, true);
     connection->key (keyName, false);
-    if (control)
-        connection->key ("Control_L", false);
+    if (modifier != nullptr)
+        connection->key (modifier, false);
     XSync (connection->display, False);
     return true;
 }
 
 bool RealInput::press (const char* keyName, bool control)
 {
+    return pressAndWait (keyName, control ? "Control_L" : nullptr);
+}
+
+bool RealInput::pressWithShift (const char* keyName)
+{
+    return pressAndWait (keyName, "Shift_L");
+}
+
+bool RealInput::pressAndWait (const char* keyName, const char* modifier)
+{
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     juce::Component::SafePointer<juce::Component> top (focused != nullptr ? focused->getTopLevelComponent() : nullptr);
-    if (top == nullptr || ! send (keyName, control))
+    if (top == nullptr || ! send (keyName, modifier))
         return false;
 
     // Keys arrive in order: once a key that nothing takes has come through to the top of the window,
     // the one before it has been handled. A window that goes meanwhile was closed by the key.
     Arrivals arrivals;
     top->addKeyListener (&arrivals);
-    const auto handled = send ("F12", false) && pumpUntil ([&]
+    const auto handled = send ("F12", nullptr) && pumpUntil ([&]
                              { return arrivals.seen || top == nullptr; });
     if (top != nullptr)
         top->removeKeyListener (&arrivals);

@@ -35,9 +35,14 @@ public:
         Control held when asked; returns once the framework has handled it, whoever took it. */
     bool press (const char* keyName, bool control = false);
 
+    /** As press, with Shift held instead ("Tab" goes backwards). */
+    bool pressWithShift (const char* keyName);
+
 private:
-    /** Plays a key press and release, without waiting. */
-    bool send (const char* keyName, bool control);
+    /** Plays a key press and release with a modifier key held (or none), without waiting. */
+    bool send (const char* keyName, const char* modifier);
+    /** Plays a key, then waits until the framework has handled it. */
+    bool pressAndWait (const char* keyName, const char* modifier);
 
     struct Connection;
     std::unique_ptr<Connection> connection;

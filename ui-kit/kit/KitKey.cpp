@@ -14,6 +14,8 @@ Key::Key (const KitFonts& fontsToUse, Finish finishToUse, const juce::String& ca
     setButtonText (caption);
     setTitle (caption);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    // A key draws no focus, so it takes none: Tab would stop on it unseen, and Return press it.
+    setWantsKeyboardFocus (false);
 }
 
 juce::Rectangle<float> Key::paintedArea (juce::Rectangle<int> localBounds)

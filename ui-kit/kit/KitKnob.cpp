@@ -1,5 +1,6 @@
 #include "KitKnob.h"
 
+#include "ArrowStep.h"
 #include "MenuClick.h"
 
 namespace tindrakit
@@ -129,17 +130,29 @@ void Knob::focusLost (FocusChangeType)
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
-    const auto arrow = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
-                       || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+    const auto up = code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey;
+    const auto down = code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey;
+
+    if (! (up || down) || key.getModifiers().isAnyModifierKeyDown())
+        return juce::Slider::keyPressed (key);
 
     // The framework's slider moves on arrow keys without a gesture, so the change would take no undo
     // step; wrapping each press in one makes it a step of its own.
-    if (arrow && ! key.getModifiers().isAnyModifierKeyDown())
+    if (! shownStep)
     {
         const juce::Slider::ScopedDragNotification gesture (*this);
         return juce::Slider::keyPressed (key);
     }
 
-    return juce::Slider::keyPressed (key);
+    // The framework's step, a hundredth of the range, can be smaller than the line shows (a hundredth
+    // of a sample on a one-decimal readout) and leave the press without a visible effect.
+    const auto target = arrowTarget (getValue(), up ? 1 : -1, shownStep, valueText, getRange());
+    if (target != getValue())
+    {
+        const juce::Slider::ScopedDragNotification gesture (*this);
+        setValue (target, juce::sendNotificationSync);
+    }
+
+    return true;
 }
 } // namespace tindrakit

@@ -34,6 +34,9 @@ public:
     std::function<juce::String (double)> valueText;
     /** The sub-line for a value; without it the knob shows none. */
     std::function<juce::String (double)> subText;
+    /** The smallest change the value line shows at a value: an arrow key moves the knob to the next
+        value the line shows. Without it the arrow keys take the framework's step. */
+    std::function<double (double)> shownStep;
     /** Called on a right click, which never moves the knob. */
     std::function<void()> onRightClick;
     const KitFonts& fonts;

@@ -453,3 +453,12 @@ TEST (KitKey, PaintsTheToggleStateAtBothScales)
         EXPECT_LT (std::abs (on.getHue() - accent.getHue()), 0.03f) << on.toDisplayString (true);
     }
 }
+
+TEST (KitKey, TakesNoKeyboardFocus)
+{
+    // A key draws no focus: taking it would make an unseen Tab stop that Return presses.
+    tindrakit::Key key { kittest::kitFonts(), Finish::pearl, "A>B", accent, Icon::none, false };
+    dovakit::FootKey footKey { kittest::kitFonts(), Finish::pearl, "Polarity", "POLARITY", accent, true };
+    EXPECT_FALSE (key.getWantsKeyboardFocus());
+    EXPECT_FALSE (footKey.getWantsKeyboardFocus());
+}

@@ -163,3 +163,52 @@ TEST_F (KnobGestures, EachArrowKeyIsOneUndoStep)
     EXPECT_FLOAT_EQ (value(), start);
     EXPECT_EQ (history.firstDifferentFromNow(), -1);
 }
+
+TEST_F (KnobGestures, ArrowKeysGoToTheNextShownValueEachAsOneUndoStep)
+{
+    // One decimal below ten, whole numbers from ten with halves to even, as the rotate knob shows its degrees.
+    knob.shownStep = [] (double v)
+    { return v < 9.95 ? 0.1 : 1.0; };
+    knob.valueText = [] (double v)
+    { return v < 9.95 ? juce::String (v, 1) : juce::String (juce::roundToInt (v)); };
+    auto gestures = 0;
+    knob.onDragStart = [&]
+    { ++gestures; };
+    processor.parameter->setValueNotifyingHost (processor.parameter->convertTo0to1 (9.87f));
+
+    // From between two shown values (9.87 shows 9.9) each press lands on the next shown one, with
+    // the coarser or finer step on each side of ten.
+    struct Press
+    {
+        int key;
+        float after;
+    };
+    const Press presses[] { { juce::KeyPress::upKey, 10.0f },
+        { juce::KeyPress::rightKey, 11.0f },
+        { juce::KeyPress::downKey, 10.0f },
+        { juce::KeyPress::leftKey, 9.9f },
+        { juce::KeyPress::downKey, 9.8f } };
+    for (const auto& press : presses)
+    {
+        EXPECT_TRUE (knob.keyPressed (juce::KeyPress (press.key)));
+        EXPECT_NEAR (value(), press.after, 1.0e-5f) << press.key;
+    }
+    EXPECT_EQ (gestures, 5);
+    EXPECT_EQ (undoSteps(), 5u);
+
+    // 12.5 shows 12, so Up goes to 13.
+    processor.parameter->setValueNotifyingHost (processor.parameter->convertTo0to1 (12.5f));
+    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_NEAR (value(), 13.0f, 1.0e-5f);
+    EXPECT_EQ (gestures, 6);
+
+    // At the top Up has nowhere to go: the key is taken, but no gesture opens.
+    processor.parameter->setValueNotifyingHost (1.0f);
+    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_FLOAT_EQ (value(), 20.0f);
+    EXPECT_EQ (gestures, 6);
+
+    // With a modifier the knob leaves the key to others, as without a shown step.
+    EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FLOAT_EQ (value(), 20.0f);
+}
