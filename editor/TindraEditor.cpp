@@ -1,6 +1,7 @@
 #include "TindraEditor.h"
 
 #include "EmbeddedResources.h"
+#include "XRequestGuard.h"
 #include "Palette.h"
 
 namespace
@@ -44,6 +45,9 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse)
 TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::UpdateService updateService)
     : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr, std::move (updateService))
 {
+    // Before the host shows the window: its X requests may concern windows that vanish under it.
+    tindra::xguard::guardFrameworkRequests();
+
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;
     if (auto* data = resource ("DMSans-Regular.ttf", size))

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "RealInputFixture.h"
+
+#include <vector>
+
+// After every framework and test header: Xlib's macros (None, Bool, KeyPress...) collide with their names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#undef KeyPress
+
+/** The window as a Linux host holds it: the host, on an X connection of its own, owns a top-level
+    window, and the plug-in's view (a plain component around the editor, as the host wrapper makes
+    it) lives inside that window as a child window of it. Real pointer and keys as in
+    RealInputFixture, so the suites built on it are named RealInput... and run alone. */
+class EmbeddedHostFixture : public RealInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        RealInputFixture::SetUp();
+        host = XOpenDisplay (nullptr);
+        ASSERT_NE (host, nullptr);
+
+        hostFrame = XCreateSimpleWindow (host, DefaultRootWindow (host), 40, 40, 960, 600, 0, 0, 0);
+        XSelectInput (host, hostFrame, KeyPressMask | KeyReleaseMask);
+        XMapWindow (host, hostFrame);
+        XSync (host, False);
+    }
+
+    void TearDown() override
+    {
+        RealInputFixture::TearDown();
+
+        if (host != nullptr)
+        {
+            XDestroyWindow (host, hostFrame);
+            XCloseDisplay (host);
+        }
+    }
+
+    /** Opens the window inside the host's window. */
+    TindraEditor& openEmbedded()
+    {
+        auto& e = open();
+        hostWindow.setBounds (0, 0, e.getWidth(), e.getHeight());
+        hostWindow.addAndMakeVisible (e);
+        hostWindow.addToDesktop (0, (void*) hostFrame);
+        hostWindow.setVisible (true);
+        EXPECT_TRUE (pumpUntil ([&]
+            { return e.isShowing() && hostWindow.getPeer() != nullptr && viewable (view()); },
+            30000));
+        return e;
+    }
+
+    /** The view's own native window. */
+    ::Window view() const { return (::Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle(); }
+
+    bool viewable (::Window w) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (host, w, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    /** Every event the host's connection has received so far, in order. */
+    std::vector<XEvent> hostEvents()
+    {
+        XSync (host, False);
+        std::vector<XEvent> events;
+        while (XPending (host) > 0)
+        {
+            XEvent event {};
+            XNextEvent (host, &event);
+            events.push_back (event);
+        }
+        return events;
+    }
+
+    ::Display* host = nullptr;
+    ::Window hostFrame = 0;
+};

@@ -1,0 +1,223 @@
+#include "EmbeddedHostFixture.h"
+
+#include "XRequestGuard.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xresource.h>
+#if JUCE_USE_XCURSOR
+ #include <X11/Xcursor/Xcursor.h>
+#endif
+#if JUCE_USE_XINERAMA
+ #include <X11/extensions/Xinerama.h>
+#endif
+#if JUCE_USE_XRANDR
+ #include <X11/extensions/Xrandr.h>
+#endif
+#if JUCE_USE_XSHM
+ #include <X11/extensions/XShm.h>
+#endif
+#if JUCE_USE_XRENDER
+ #include <X11/extensions/Xrender.h>
+#endif
+
+// The framework's table of Xlib functions, with the types above: the seam through which the race is
+// forced.
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+
+#include <functional>
+
+namespace
+{
+struct HostError
+{
+    ::Display* display;
+    int code;
+    int request;
+};
+
+/** A host's handler, as GTK's: it would end the host on any error, so here it keeps them for the
+    test to find. */
+std::vector<HostError> hostErrors;
+
+int hostHandler (::Display* display, XErrorEvent* error)
+{
+    hostErrors.push_back ({ display, error->error_code, error->request_code });
+    return 0;
+}
+
+/** Stands in for the framework's focus query: while armed, the focus rests on a window that its
+    owner has just destroyed, as a window manager's frame is when the window it framed closes. */
+struct GoneFocus
+{
+    static inline void (*query) (::Display*, ::Window*, int*) = nullptr;
+    static inline ::Window gone = 0;
+
+    static void report (::Display* display, ::Window* focus, int* revert)
+    {
+        if (gone == 0)
+        {
+            query (display, focus, revert);
+            return;
+        }
+
+        *focus = gone;
+        *revert = RevertToParent;
+    }
+};
+
+class RealInputXErrors : public EmbeddedHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmbeddedHostFixture::SetUp();
+        hostErrors.clear();
+        handlerBefore = XSetErrorHandler (hostHandler);
+    }
+
+    void TearDown() override
+    {
+        stopMisreporting();
+        EmbeddedHostFixture::TearDown();
+        XSetErrorHandler (handlerBefore);
+    }
+
+    /** The id of a window of the host's that is gone. */
+    ::Window goneWindow()
+    {
+        const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow (host, w);
+        XSync (host, False);
+        return w;
+    }
+
+    ::Window anotherHostWindow()
+    {
+        const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 1200, 40, 100, 100, 0, 0, 0);
+        XMapWindow (host, w);
+        XSync (host, False);
+        EXPECT_TRUE (pumpUntil ([&]
+            { return viewable (w); }));
+        return w;
+    }
+
+    bool viewHasTheKeys() const { return editor->hasKeyboardFocus (true); }
+
+    /** The system's focus moves to the view, as when the user clicks it in a host. */
+    void focusTheView (::Window elsewhere)
+    {
+        XSetInputFocus (host, elsewhere, RevertToParent, CurrentTime);
+        XSync (host, False);
+        XSetInputFocus (host, view(), RevertToParent, CurrentTime);
+        XSync (host, False);
+        ASSERT_TRUE (pumpUntil ([&]
+            { return viewHasTheKeys(); },
+            30000));
+    }
+
+    void misreportFocus()
+    {
+        auto& table = *juce::X11Symbols::getInstance();
+        saved = table.xGetInputFocus;
+        GoneFocus::query = saved;
+        GoneFocus::gone = goneWindow();
+        table.xGetInputFocus = &GoneFocus::report;
+    }
+
+    void stopMisreporting()
+    {
+        GoneFocus::gone = 0;
+        if (saved != nullptr)
+            juce::X11Symbols::getInstance()->xGetInputFocus = std::exchange (saved, nullptr);
+    }
+
+    XErrorHandler handlerBefore = nullptr;
+    void (*saved) (::Display*, ::Window*, int*) = nullptr;
+};
+} // namespace
+
+TEST_F (RealInputXErrors, AFocusOutWhileTheFocusRestsOnAGoneWindowDisturbsNoHostAndTheWindowGoesOn)
+{
+    auto& e = openEmbedded();
+    const auto elsewhere = anotherHostWindow();
+
+    struct Trigger
+    {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Trigger triggers[] {
+        { "the host's embedding window says the view lost the focus", [&]
+            {
+                XEvent message {};
+                message.xclient.type = ClientMessage;
+                message.xclient.window = view();
+                message.xclient.message_type = XInternAtom (host, "_XEMBED", False);
+                message.xclient.format = 32;
+                message.xclient.data.l[0] = CurrentTime;
+                message.xclient.data.l[1] = 5; // focus out
+                XSendEvent (host, view(), False, NoEventMask, &message);
+                XFlush (host);
+            } },
+        { "the focus moves to another window of the host's", [&]
+            {
+                XSetInputFocus (host, elsewhere, RevertToParent, CurrentTime);
+                XFlush (host);
+            } },
+    };
+
+    for (const auto& trigger : triggers)
+    {
+        SCOPED_TRACE (trigger.what);
+        focusTheView (elsewhere);
+        const auto keptBefore = tindra::xguard::errorsKept();
+
+        misreportFocus();
+        trigger.send();
+        EXPECT_TRUE (pumpUntil ([&]
+            { return ! viewHasTheKeys(); },
+            30000))
+            << "the window never heard that it lost the focus";
+        stopMisreporting();
+
+        EXPECT_GT (tindra::xguard::errorsKept(), keptBefore) << "the window did ask the server about the gone window";
+        EXPECT_TRUE (hostErrors.empty()) << "the host's handler saw " << hostErrors.size() << " error(s) of the plug-in's requests";
+    }
+
+    // The window goes on as before: it takes the focus back, a click on a knob gives that knob the
+    // keys, and a key turns it.
+    focusTheView (elsewhere);
+    auto& delay = *e.knobFor ("delay");
+    ASSERT_TRUE (input.click (delay));
+    ASSERT_TRUE (pumpUntil ([&]
+        { return delay.hasKeyboardFocus (false); },
+        30000));
+    const auto before = real ("delay");
+    ASSERT_TRUE (input.press ("Up"));
+    EXPECT_GT (real ("delay"), before);
+    EXPECT_TRUE (hostErrors.empty());
+}
+
+TEST_F (RealInputXErrors, TheHostsOwnErrorsStillReachItsHandlerAndNothingOfThePlugInStaysInstalled)
+{
+    openEmbedded();
+    const auto gone = goneWindow();
+
+    // One read while the plug-in's handler is in place (inside one of the framework's calls), one
+    // read between them.
+    XMapWindow (host, gone);
+    juce::X11Symbols::getInstance()->xSync (host, False);
+    XMapWindow (host, gone);
+    XSync (host, False);
+
+    ASSERT_EQ (hostErrors.size(), 2u);
+    for (const auto& error : hostErrors)
+    {
+        EXPECT_EQ (error.display, host);
+        EXPECT_EQ (error.code, BadWindow);
+        EXPECT_EQ (error.request, X_MapWindow);
+    }
+
+    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "a handler of the plug-in's stayed installed";
+}
