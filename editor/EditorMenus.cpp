@@ -1,6 +1,7 @@
 #include "TindraEditor.h"
 
 #include "BuildSettings.h"
+#include "HostKeys.h"
 #include "Launcher.h"
 #include "MenuContents.h"
 #include "PopupFocus.h"
@@ -87,6 +88,10 @@ bool TindraEditor::keyPressed (const juce::KeyPress& key)
         case tindra::ShortcutAction::none:
             break;
     }
+
+    // Nothing of the window wants the key, so the host gets it; Tab still travels between the knobs.
+    if (! key.isKeyCode (juce::KeyPress::tabKey))
+        tindra::hostkeys::passOn (*this);
 
     return false;
 }

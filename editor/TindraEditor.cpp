@@ -1,6 +1,7 @@
 #include "TindraEditor.h"
 
 #include "EmbeddedResources.h"
+#include "HostKeys.h"
 #include "XRequestGuard.h"
 #include "Palette.h"
 
@@ -45,8 +46,10 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse)
 TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::UpdateService updateService)
     : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr, std::move (updateService))
 {
-    // Before the host shows the window: its X requests may concern windows that vanish under it.
+    // Before the host shows the window: its X requests may concern windows that vanish under it, and
+    // keys it does not use go on to the host.
     tindra::xguard::guardFrameworkRequests();
+    tindra::hostkeys::install();
 
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;

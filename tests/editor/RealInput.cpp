@@ -100,16 +100,16 @@ bool RealInput::click (juce::Point<int> at, Button button)
         { return releases.count > 0; });
 }
 
-bool RealInput::send (const char* keyName, const char* modifier)
+bool RealInput::send (const char* keyName, const std::vector<const char*>& modifiers)
 {
     if (! available() || XStringToKeysym (keyName) == NoSymbol)
         return false;
 
-    if (modifier != nullptr)
+    for (auto* modifier : modifiers)
         connection->key (modifier, true);
     connection->key (keyName, true);
     connection->key (keyName, false);
-    if (modifier != nullptr)
+    for (auto* modifier : modifiers)
         connection->key (modifier, false);
     XSync (connection->display, False);
     return true;
@@ -117,26 +117,33 @@ bool RealInput::send (const char* keyName, const char* modifier)
 
 bool RealInput::press (const char* keyName, bool control)
 {
-    return pressAndWait (keyName, control ? "Control_L" : nullptr);
+    if (control)
+        return pressAndWait (keyName, { "Control_L" });
+    return pressAndWait (keyName, {});
 }
 
 bool RealInput::pressWithShift (const char* keyName)
 {
-    return pressAndWait (keyName, "Shift_L");
+    return pressAndWait (keyName, { "Shift_L" });
 }
 
-bool RealInput::pressAndWait (const char* keyName, const char* modifier)
+bool RealInput::pressWith (const char* keyName, const std::vector<const char*>& modifiers)
+{
+    return pressAndWait (keyName, modifiers);
+}
+
+bool RealInput::pressAndWait (const char* keyName, const std::vector<const char*>& modifiers)
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     juce::Component::SafePointer<juce::Component> top (focused != nullptr ? focused->getTopLevelComponent() : nullptr);
-    if (top == nullptr || ! send (keyName, modifier))
+    if (top == nullptr || ! send (keyName, modifiers))
         return false;
 
     // Keys arrive in order: once a key that nothing takes has come through to the top of the window,
     // the one before it has been handled. A window that goes meanwhile was closed by the key.
     Arrivals arrivals;
     top->addKeyListener (&arrivals);
-    const auto handled = send ("F12", nullptr) && pumpUntil ([&]
+    const auto handled = send ("F12", {}) && pumpUntil ([&]
                              { return arrivals.seen || top == nullptr; });
     if (top != nullptr)
         top->removeKeyListener (&arrivals);

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
 #include <memory>
 
 /** The user's mouse and keyboard, played through the display server's test extension: the framework
@@ -38,11 +39,14 @@ public:
     /** As press, with Shift held instead ("Tab" goes backwards). */
     bool pressWithShift (const char* keyName);
 
+    /** As press, with each of the named modifier keys held ("Control_L", "Shift_L"). */
+    bool pressWith (const char* keyName, const std::vector<const char*>& modifiers);
+
 private:
-    /** Plays a key press and release with a modifier key held (or none), without waiting. */
-    bool send (const char* keyName, const char* modifier);
+    /** Plays a key press and release with the modifier keys held, without waiting. */
+    bool send (const char* keyName, const std::vector<const char*>& modifiers);
     /** Plays a key, then waits until the framework has handled it. */
-    bool pressAndWait (const char* keyName, const char* modifier);
+    bool pressAndWait (const char* keyName, const std::vector<const char*>& modifiers);
 
     struct Connection;
     std::unique_ptr<Connection> connection;

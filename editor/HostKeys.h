@@ -1,0 +1,28 @@
+#pragma once
+
+namespace juce
+{
+class Component;
+}
+
+namespace tindra::hostkeys
+{
+/** Keys the window does not use go on to the host.
+
+    Once the plug-in's view holds the keyboard focus, the host hears no key at all on Linux: the X
+    server sends every key to the focused window, and nothing passes on what the window leaves. So a
+    key that no component of the window uses is sent on to the host's window that holds the view, as
+    the host would have received it had it held the focus itself (same key, modifiers and time), its
+    release following it; modifier keys, which the window never uses alone, go on as they come. Only
+    keys that came from the keyboard to the view's own window are passed on: one that arrived from
+    outside (sent by a host or another program) never goes back, so no loop can arise.
+
+    Elsewhere the framework's own handling stays, and this does nothing. */
+
+/** Starts watching the window system's key events; call before the window is shown. */
+void install();
+
+/** Passes the key now being handled on to the host's window that holds `window`'s view, when it is
+    a key from the keyboard to that view. True when it was passed on. */
+bool passOn (juce::Component& window);
+} // namespace tindra::hostkeys
