@@ -34,11 +34,11 @@ bool Connection::open (const juce::String& url, const juce::String& headers, Got
         return false;
     }
 
-    juce::WebInputStream* s = nullptr;
+    Stream* s = nullptr;
 
     {
         const juce::ScopedLock sl (lock);
-        stream = std::make_unique<juce::WebInputStream> (juce::URL (url), false);
+        stream = std::make_unique<Stream> (juce::URL (url), false);
         stream->withConnectionTimeout (connectTimeoutMs).withNumRedirectsToFollow (0);
 
         if (headers.isNotEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CurlStream.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -50,8 +52,15 @@ public:
 private:
     void closeStream();
 
+#if JUCE_LINUX
+    // The framework's stream on Linux cannot be woken while it waits on the network.
+    using Stream = CurlStream;
+#else
+    using Stream = juce::WebInputStream;
+#endif
+
     juce::CriticalSection lock;
-    std::unique_ptr<juce::WebInputStream> stream;
+    std::unique_ptr<Stream> stream;
     std::atomic<bool> cancelled { false };
 
     JUCE_DECLARE_NON_COPYABLE (Connection)

@@ -118,6 +118,12 @@ void LoopbackServer::acceptLoop()
 
 void LoopbackServer::serve (int socket)
 {
+    if (! handler)
+    {
+        holdSilently (socket);
+        return;
+    }
+
     // Read the request head; bounded so that a silent client cannot hold the server.
     std::string request;
     char buffer[4096];
@@ -185,6 +191,45 @@ void LoopbackServer::serve (int socket)
         {
             countHangUp();
             break;
+        }
+    }
+
+    ::shutdown (socket, SHUT_RDWR);
+    ::close (socket);
+}
+
+void LoopbackServer::holdSilently (int socket)
+{
+    // Whatever the client sends (a request, a proxy's CONNECT, a TLS hello) is read and dropped; the
+    // first bytes count as its request. Held at most a minute, as a stalled reply is.
+    auto seen = false;
+
+    for (int waited = 0; ! stopping && waited < 60000;)
+    {
+        pollfd p { socket, POLLIN, 0 };
+
+        if (::poll (&p, 1, 50) <= 0)
+        {
+            waited += 50;
+            continue;
+        }
+
+        char scrap[4096];
+
+        if (::recv (socket, scrap, sizeof (scrap), 0) <= 0)
+        {
+            countHangUp();
+            break;
+        }
+
+        if (! seen)
+        {
+            seen = true;
+            {
+                const std::lock_guard<std::mutex> l (mutex);
+                ++requestCount;
+            }
+            answered.notify_all();
         }
     }
 

@@ -3,7 +3,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 and an ephemeral port, answering each request with what the
 // test's handler says: any status and headers, a body cut short or announced longer than it is, or a
 // reply that stalls until the server stops or the client hangs up. One connection per request
-// (Connection: close).
+// (Connection: close). Made without a handler, it stands for a server or proxy that accepts every
+// connection and never answers.
 
 #include <juce_core/juce_core.h>
 
@@ -33,6 +34,8 @@ public:
     /** Bytes of a reply's drip sent at a time. */
     static constexpr size_t dripSize = 32;
 
+    /** Answers with `handlerToUse`; with an empty one, accepts, reads whatever comes and never sends
+        a byte, until the client hangs up or the server stops. */
     explicit LoopbackServer (Handler handlerToUse);
     ~LoopbackServer();
 
@@ -49,7 +52,8 @@ public:
         later has been answered, every earlier connection is counted here. */
     int connections() const noexcept { return connectionCount.load(); }
 
-    /** Waits (at most `timeoutMs`) until at least `count` requests have been answered up to their stall. */
+    /** Waits (at most `timeoutMs`) until at least `count` requests have been answered up to their stall
+        (by a server that never answers: until that many clients have sent their first bytes). */
     bool waitForRequests (int count, int timeoutMs = 30000);
 
     /** Waits (at most `timeoutMs`) until the clients of at least `count` stalled replies have hung up
@@ -65,6 +69,7 @@ public:
 private:
     void acceptLoop();
     void serve (int socket);
+    void holdSilently (int socket);
     void countHangUp();
 
     Handler handler;

@@ -1,11 +1,13 @@
 #include "AsOrdinaryUser.h"
 #include "Connection.h"
 #include "support/LoopbackServer.h"
+#include "support/ProxySetting.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <juce_cryptography/juce_cryptography.h>
+#include <optional>
 #include <sys/stat.h>
 
 using orvane::update::Connection;
@@ -171,6 +173,61 @@ TEST (ConnectionCancel, DuringAStalledReadReturnsPromptly)
         ASSERT_EQ (result.wait_for (std::chrono::seconds (15)), std::future_status::ready);
         EXPECT_EQ (result.get().error, "cancelled");
         folder.deleteRecursively();
+    }
+}
+
+TEST (ConnectionCancel, WhileWaitingForAServerThatNeverAnswersReturnsPromptly)
+{
+    // Accepts every connection and never sends a byte: a hung server, or a silent proxy.
+    LoopbackServer silent ({});
+    ASSERT_NE (silent.port(), 0);
+    const auto silentAddress = "127.0.0.1:" + juce::String (silent.port());
+
+    struct Case
+    {
+        const char* name;
+        juce::String url;
+        bool throughProxy;
+    };
+
+    const std::vector<Case> cases {
+        { "http, the request unanswered", "http://" + silentAddress + "/list", false },
+        { "https, the TLS handshake unanswered", "https://" + silentAddress + "/list", false },
+        { "https through the proxy, its CONNECT unanswered", "https://updates.example.com/list", true },
+        { "http through the proxy, the request unanswered", "http://updates.example.com/list", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto kind : { "get", "download" })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + kind);
+            const auto folder = juce::File::createTempFile ("silent");
+            ASSERT_TRUE (folder.createDirectory());
+            std::optional<ProxySetting> proxy;
+            if (c.throughProxy)
+                proxy.emplace ("http://" + silentAddress);
+
+            const auto seen = silent.requests();
+            const auto hungUp = silent.hangUps();
+            Connection connection;
+            auto result = std::async (std::launch::async, [&]
+                { return juce::String (kind) == "get"
+                             ? connection.get (c.url, listCap)
+                             : connection.download (c.url, folder.getChildFile ("f"), 1000, {}); });
+
+            ASSERT_TRUE (silent.waitForRequests (seen + 1));
+            // Lets the request settle into its wait for the answer: a cancel that came while it was
+            // still setting out would not show whether that wait can be woken.
+            juce::Thread::sleep (500);
+            connection.cancel();
+
+            // Well inside the 20 s the network layer waits for a connection before giving up by itself.
+            ASSERT_EQ (result.wait_for (std::chrono::seconds (5)), std::future_status::ready);
+            EXPECT_EQ (result.get().error, "cancelled");
+            EXPECT_TRUE (silent.waitForHangUps (hungUp + 1)) << "the connection was left open";
+            folder.deleteRecursively();
+        }
     }
 }
 
