@@ -34,8 +34,10 @@ public:
     std::function<juce::String (double)> valueText;
     /** The sub-line for a value; without it the knob shows none. */
     std::function<juce::String (double)> subText;
-    /** The smallest change the value line shows at a value: an arrow key moves the knob to the next
-        value the line shows. Without it the arrow keys take the framework's step. */
+    /** The smallest change the value line shows at a value: an arrow key moves the knob by the
+        framework's step, or to the next value the line shows where that step is finer than the
+        line, always landing on a value the line shows. Without it the arrow keys take the
+        framework's step. */
     std::function<double (double)> shownStep;
     /** Called on a right click, which never moves the knob. */
     std::function<void()> onRightClick;
