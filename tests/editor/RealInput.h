@@ -38,6 +38,10 @@ public:
     /** As press, with Shift held instead ("Tab" goes backwards). */
     bool pressWithShift (const char* keyName);
 
+    /** Plays a key press and release without waiting for it: for a key that goes where no component
+        holds the focus (a menu open on its own). The caller waits for what the key does. */
+    bool pressUnwatched (const char* keyName) { return send (keyName, nullptr); }
+
 private:
     /** Plays a key press and release with a modifier key held (or none), without waiting. */
     bool send (const char* keyName, const char* modifier);

@@ -103,6 +103,14 @@ void Knob::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+void Knob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The framework counts two presses of any one button as a double click; only the primary
+    // button's puts the knob back. Two menu clicks only open the menu twice.
+    if (e.mods.isLeftButtonDown() && ! e.mods.isPopupMenu())
+        juce::Slider::mouseDoubleClick (e);
+}
+
 bool Knob::hitTest (int x, int y)
 {
     // Only the dial: clicks on the texts around it reach whatever lies beneath.

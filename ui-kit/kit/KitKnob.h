@@ -56,6 +56,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    /** Puts the knob back to its return value for a double click of the primary button only. */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;

@@ -137,6 +137,61 @@ TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
     EXPECT_EQ (undoSteps(), 0u);
 }
 
+// The framework counts two presses of any one button as a double click. Only the primary button's
+// double click, or an alt-click, puts the knob back to its default: two menu clicks open the menu twice.
+TEST_F (KnobGestures, OnlyAPrimaryDoubleClickOrAnAltClickPutsTheKnobBack)
+{
+    auto menus = 0;
+    knob.onRightClick = [&]
+    { ++menus; };
+    // The attachment enables the return, to the parameter's default.
+    knob.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
+
+    using M = juce::ModifierKeys;
+    struct Case
+    {
+        const char* story;
+        M mods;
+        int clicks;
+        bool putsBack;
+        int menusOpened;
+    };
+    const Case cases[] {
+        { "a right double click", M (M::rightButtonModifier), 2, false, 2 },
+        { "a middle double click", M (M::middleButtonModifier), 2, false, 0 },
+        { "a left click", M (M::leftButtonModifier), 1, false, 0 },
+        { "a left double click", M (M::leftButtonModifier), 2, true, 0 },
+        { "an alt-click", M (M::leftButtonModifier | M::altModifier), 1, true, 0 },
+        { "a right click with alt", M (M::rightButtonModifier | M::altModifier), 1, false, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        processor.parameter->setValueNotifyingHost (0.5f);
+        menus = 0;
+        const auto stepsBefore = undoSteps();
+
+        // As the framework delivers the presses: the double click comes after the second release,
+        // with the button that was released.
+        const auto when = juce::Time::getCurrentTime();
+        for (int click = 1; click <= c.clicks; ++click)
+        {
+            knob.mouseDown (kittest::mouseEvent (knob, knob.centre, c.mods, when, click));
+            knob.mouseUp (kittest::mouseEvent (knob, knob.centre, c.mods, when, click));
+        }
+        if (c.clicks == 2)
+            knob.mouseDoubleClick (kittest::mouseEvent (knob, knob.centre, c.mods, when, 2));
+
+        EXPECT_FLOAT_EQ (value(), c.putsBack ? 0.0f : 10.0f);
+        EXPECT_EQ (menus, c.menusOpened);
+        if (c.menusOpened > 0)
+        {
+            EXPECT_EQ (undoSteps(), stepsBefore);
+        }
+    }
+}
+
 TEST_F (KnobGestures, EachArrowKeyIsOneUndoStep)
 {
     const auto start = value();
