@@ -109,7 +109,7 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
     trimKnob->valueText = [] (double v)
     { return DovaParams::signedDb ((float) v); };
 
-    // An arrow press moves a knob by what its value line shows, never by less.
+    // An arrow press moves a knob by the framework's step, never by less than its value line shows.
     delayKnob->shownStep = DovaParams::oneDecimalStep;
     rotateKnob->shownStep = DovaParams::degreesStep;
     fineKnob->shownStep = DovaParams::oneDecimalStep;

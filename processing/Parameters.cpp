@@ -187,8 +187,13 @@ double DovaParams::oneDecimalStep (double) { return 0.1; }
 
 double DovaParams::figureStep (double value, double limit)
 {
-    // Below the limit less half a tenth the value rounds to one decimal; from there on to whole numbers.
-    return std::abs (value) < limit - 0.05 ? 0.1 : 1.0;
+    // Tenths while the value's tenths, rounded as they are printed (in single precision), stay below
+    // the limit; whole numbers from there on. Testing the double against limit - 0.05 would disagree
+    // with that rounding at the limit (9.95 as a float printed "10.0").
+    if (! (std::abs (value) < limit))
+        return 1.0;
+
+    return std::abs (roundedToTenth (static_cast<float> (value))) < limit ? 0.1 : 1.0;
 }
 
 double DovaParams::degreesStep (double deg) { return figureStep (deg, degreesWhole); }

@@ -142,21 +142,26 @@ TEST_F (RealInputTravel, OneArrowPressChangesTheShownValueAndTheOppositeOneBring
     {
         const char* knob;
         float value;
-        bool upFirst; // at the top of the range Up cannot move, so Down goes first
+        // At the top of the range Up cannot move, so Down goes first. Just below where the line turns
+        // coarser (whole degrees, kilohertz) Down goes first too: Up lands on the coarser value that
+        // several of these lead to, and Down from there cannot know which one the user came from.
+        bool upFirst;
     };
     const Row rows[] {
         { "delay", 0.0f, true },
         { "delay", 7.34f, true },
         { "delay", 20.0f, false },
         { "rotate", 0.0f, true },
-        { "rotate", 9.9f, true },
+        { "rotate", 9.2f, true },
+        { "rotate", 9.9f, false },
         { "rotate", 180.0f, false },
         { "fine", 0.0f, true },
         { "fine", 0.46f, true },
         { "fine", 1.0f, false },
         { "center", 40.0f, true },
         { "center", DovaParams::defaultCenterHz, true },
-        { "center", 999.0f, true },
+        { "center", 980.0f, true },
+        { "center", 999.0f, false },
         { "center", 1900.0f, true },
         { "center", 2000.0f, false },
         { "trim", -24.0f, true },

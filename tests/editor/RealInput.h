@@ -42,6 +42,10 @@ public:
     /** As press, with each of the named modifier keys held ("Control_L", "Shift_L"). */
     bool pressWith (const char* keyName, const std::vector<const char*>& modifiers);
 
+    /** Plays a key press and release without waiting for it: for a key that goes where no component
+        holds the focus (a menu open on its own). The caller waits for what the key does. */
+    bool pressUnwatched (const char* keyName) { return send (keyName, {}); }
+
 private:
     /** Plays a key press and release with the modifier keys held, without waiting. */
     bool send (const char* keyName, const std::vector<const char*>& modifiers);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace
 {
     // A processor whose parameters are all there, so a lookup by ID never hands out a null reference.
@@ -37,6 +40,7 @@ TEST (ParameterTexts, ValueToText)
         { DovaParams::trimValueText, 12.0f, "+12.0 dB" },
         { DovaParams::rotateValueText, 9.94f, "9.9 deg" },
         { DovaParams::rotateValueText, 9.96f, "10 deg" },
+        { DovaParams::rotateValueText, 9.95f, "10 deg" },
         { DovaParams::rotateValueText, 10.5f, "10 deg" },
         { DovaParams::rotateValueText, 11.5f, "12 deg" },
         { DovaParams::centerValueText, 120.5f, "120 Hz" },
@@ -231,4 +235,45 @@ TEST (DisplayTexts, Tables)
 
     for (const auto& c : cases)
         EXPECT_EQ (c.actual, juce::String (c.expected));
+}
+
+// Where a figure turns from tenths to whole numbers, the float a knob holds must be read the same
+// way by the text and by the step the knob's arrow keys take: 9.95 is "10", never "10.0".
+TEST (DisplayTexts, TenthsTurnToWholeNumbersWhereTheyWouldRoundToTheLimit)
+{
+    const auto figure = [] (double v)
+    { return DovaParams::figure (v, 10.0); };
+    const auto figureStep = [] (double v)
+    { return DovaParams::figureStep (v, 10.0); };
+    const auto samplesStep = [] (double v)
+    { return DovaParams::figureStep (v, 100.0); };
+
+    struct Case
+    {
+        std::function<juce::String (double)> text;
+        std::function<double (double)> step;
+        float from, to; // every float between, as a parameter holds it
+        float atHalf;
+        const char* whole; // the text at the half
+        const char* neverShown;
+    };
+    const Case cases[] = {
+        { DovaParams::degreesText, DovaParams::degreesStep, 9.9f, 10.0f, 9.95f, "10 DEG", "10.0 DEG" },
+        { DovaParams::samplesText, samplesStep, 99.9f, 100.0f, 99.95f, "100 SMP", "100.0 SMP" },
+        { figure, figureStep, -10.0f, -9.9f, -9.95f, "-10", "-10.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.whole);
+        EXPECT_EQ (c.text ((double) c.atHalf), juce::String (c.whole));
+        EXPECT_EQ (c.step ((double) c.atHalf), 1.0);
+
+        for (auto v = c.from; v <= c.to; v = std::nextafter (v, c.to + 1.0f))
+        {
+            const auto text = c.text ((double) v);
+            ASSERT_NE (text, juce::String (c.neverShown)) << juce::String (v, 9);
+            ASSERT_EQ (text.containsChar ('.'), c.step ((double) v) < 1.0) << text << " at " << juce::String (v, 9);
+        }
+    }
 }

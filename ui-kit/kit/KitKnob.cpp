@@ -103,6 +103,14 @@ void Knob::mouseUp (const juce::MouseEvent& e)
     repaint();
 }
 
+void Knob::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // The framework counts two presses of any one button as a double click; only the primary
+    // button's puts the knob back. Two menu clicks only open the menu twice.
+    if (e.mods.isLeftButtonDown() && ! e.mods.isPopupMenu())
+        juce::Slider::mouseDoubleClick (e);
+}
+
 bool Knob::hitTest (int x, int y)
 {
     // Only the dial: clicks on the texts around it reach whatever lies beneath.
@@ -144,10 +152,17 @@ bool Knob::keyPressed (const juce::KeyPress& key)
         return juce::Slider::keyPressed (key);
     }
 
-    // The framework's step, a hundredth of the range, can be smaller than the line shows (a hundredth
-    // of a sample on a one-decimal readout) and leave the press without a visible effect.
-    const auto target = arrowTarget (getValue(), up ? 1 : -1, shownStep, valueText, getRange());
-    if (target != getValue())
+    // The framework's own step (its interval, or a hundredth of the range without one) can be finer
+    // than the line shows (a hundredth of a sample on a one-decimal readout), so a press moves at
+    // least to the next value the line shows.
+    const auto frameworkStep = getInterval() != 0.0 ? getInterval() : getRange().getLength() * 0.01;
+    const auto value = getValue();
+    const auto target = arrowTarget (value, up ? 1 : -1, frameworkStep, shownStep, valueText, getRange());
+
+    // A press that would change nothing the line shows (already at the end, or only the last bit
+    // left to the end) moves nothing, so it leaves no undo step that undoes nothing visible.
+    const auto changesTheLine = valueText ? valueText (target) != valueText (value) : target != value;
+    if (changesTheLine)
     {
         const juce::Slider::ScopedDragNotification gesture (*this);
         setValue (target, juce::sendNotificationSync);

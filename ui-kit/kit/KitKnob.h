@@ -34,8 +34,10 @@ public:
     std::function<juce::String (double)> valueText;
     /** The sub-line for a value; without it the knob shows none. */
     std::function<juce::String (double)> subText;
-    /** The smallest change the value line shows at a value: an arrow key moves the knob to the next
-        value the line shows. Without it the arrow keys take the framework's step. */
+    /** The smallest change the value line shows at a value: an arrow key moves the knob by the
+        framework's step, or to the next value the line shows where that step is finer than the
+        line, always landing on a value the line shows. Without it the arrow keys take the
+        framework's step. */
     std::function<double (double)> shownStep;
     /** Called on a right click, which never moves the knob. */
     std::function<void()> onRightClick;
@@ -54,6 +56,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    /** Puts the knob back to its return value for a double click of the primary button only. */
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
     void focusGained (FocusChangeType) override;

@@ -137,6 +137,61 @@ TEST_F (KnobGestures, RightClickCallsBackAndNeitherMovesNorOpensAGesture)
     EXPECT_EQ (undoSteps(), 0u);
 }
 
+// The framework counts two presses of any one button as a double click. Only the primary button's
+// double click, or an alt-click, puts the knob back to its default: two menu clicks open the menu twice.
+TEST_F (KnobGestures, OnlyAPrimaryDoubleClickOrAnAltClickPutsTheKnobBack)
+{
+    auto menus = 0;
+    knob.onRightClick = [&]
+    { ++menus; };
+    // The attachment enables the return, to the parameter's default.
+    knob.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
+
+    using M = juce::ModifierKeys;
+    struct Case
+    {
+        const char* story;
+        M mods;
+        int clicks;
+        bool putsBack;
+        int menusOpened;
+    };
+    const Case cases[] {
+        { "a right double click", M (M::rightButtonModifier), 2, false, 2 },
+        { "a middle double click", M (M::middleButtonModifier), 2, false, 0 },
+        { "a left click", M (M::leftButtonModifier), 1, false, 0 },
+        { "a left double click", M (M::leftButtonModifier), 2, true, 0 },
+        { "an alt-click", M (M::leftButtonModifier | M::altModifier), 1, true, 0 },
+        { "a right click with alt", M (M::rightButtonModifier | M::altModifier), 1, false, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        processor.parameter->setValueNotifyingHost (0.5f);
+        menus = 0;
+        const auto stepsBefore = undoSteps();
+
+        // As the framework delivers the presses: the double click comes after the second release,
+        // with the button that was released.
+        const auto when = juce::Time::getCurrentTime();
+        for (int click = 1; click <= c.clicks; ++click)
+        {
+            knob.mouseDown (kittest::mouseEvent (knob, knob.centre, c.mods, when, click));
+            knob.mouseUp (kittest::mouseEvent (knob, knob.centre, c.mods, when, click));
+        }
+        if (c.clicks == 2)
+            knob.mouseDoubleClick (kittest::mouseEvent (knob, knob.centre, c.mods, when, 2));
+
+        EXPECT_FLOAT_EQ (value(), c.putsBack ? 0.0f : 10.0f);
+        EXPECT_EQ (menus, c.menusOpened);
+        if (c.menusOpened > 0)
+        {
+            EXPECT_EQ (undoSteps(), stepsBefore);
+        }
+    }
+}
+
 TEST_F (KnobGestures, EachArrowKeyIsOneUndoStep)
 {
     const auto start = value();
@@ -164,9 +219,10 @@ TEST_F (KnobGestures, EachArrowKeyIsOneUndoStep)
     EXPECT_EQ (history.firstDifferentFromNow(), -1);
 }
 
-TEST_F (KnobGestures, ArrowKeysGoToTheNextShownValueEachAsOneUndoStep)
+TEST_F (KnobGestures, ArrowKeysMoveByTheFrameworkStepOrToTheNextShownValueEachAsOneUndoStep)
 {
-    // One decimal below ten, whole numbers from ten with halves to even, as the rotate knob shows its degrees.
+    // One decimal below ten, whole numbers from ten with halves to even, as the rotate knob shows its
+    // degrees. The framework's own step on this 0 to 20 range is a hundredth of it, 0.2.
     knob.shownStep = [] (double v)
     { return v < 9.95 ? 0.1 : 1.0; };
     knob.valueText = [] (double v)
@@ -174,41 +230,48 @@ TEST_F (KnobGestures, ArrowKeysGoToTheNextShownValueEachAsOneUndoStep)
     auto gestures = 0;
     knob.onDragStart = [&]
     { ++gestures; };
-    processor.parameter->setValueNotifyingHost (processor.parameter->convertTo0to1 (9.87f));
 
-    // From between two shown values (9.87 shows 9.9) each press lands on the next shown one, with
-    // the coarser or finer step on each side of ten.
     struct Press
     {
+        float from; // a value set first, or below 0 to go on from the press before
         int key;
         float after;
+        bool step; // whether the press changed what the line shows, so took a gesture and an undo step
     };
-    const Press presses[] { { juce::KeyPress::upKey, 10.0f },
-        { juce::KeyPress::rightKey, 11.0f },
-        { juce::KeyPress::downKey, 10.0f },
-        { juce::KeyPress::leftKey, 9.9f },
-        { juce::KeyPress::downKey, 9.8f } };
+    const Press presses[] {
+        // The framework's step where it is larger than a shown tenth.
+        { 5.0f, juce::KeyPress::upKey, 5.2f, true },
+        { -1.0f, juce::KeyPress::downKey, 5.0f, true },
+        // From between two shown values (9.87 shows 9.9): 10.1 shows 10.
+        { 9.87f, juce::KeyPress::upKey, 10.0f, true },
+        // 10.2 would still show 10: the next shown value instead.
+        { -1.0f, juce::KeyPress::rightKey, 11.0f, true },
+        { -1.0f, juce::KeyPress::downKey, 10.0f, true },
+        { -1.0f, juce::KeyPress::leftKey, 9.8f, true },
+        { -1.0f, juce::KeyPress::downKey, 9.6f, true },
+        // 12.5 shows 12, so Up goes to 13.
+        { 12.5f, juce::KeyPress::upKey, 13.0f, true },
+        // Where the only value left in that direction shows what the line shows, nothing moves.
+        { 19.7f, juce::KeyPress::upKey, 19.7f, false },
+        { 0.03f, juce::KeyPress::downKey, 0.03f, false },
+        { 20.0f, juce::KeyPress::upKey, 20.0f, false },
+        { 0.0f, juce::KeyPress::downKey, 0.0f, false },
+    };
     for (const auto& press : presses)
     {
+        SCOPED_TRACE (juce::String (press.from) + ", key " + juce::String (press.key));
+        if (press.from >= 0.0f)
+            processor.parameter->setValueNotifyingHost (processor.parameter->convertTo0to1 (press.from));
+        const auto gesturesBefore = gestures;
+        const auto stepsBefore = undoSteps();
+
         EXPECT_TRUE (knob.keyPressed (juce::KeyPress (press.key)));
-        EXPECT_NEAR (value(), press.after, 1.0e-5f) << press.key;
+        EXPECT_NEAR (value(), press.after, 1.0e-5f);
+        EXPECT_EQ (gestures - gesturesBefore, press.step ? 1 : 0);
+        EXPECT_EQ (undoSteps() - stepsBefore, press.step ? 1u : 0u);
     }
-    EXPECT_EQ (gestures, 5);
-    EXPECT_EQ (undoSteps(), 5u);
-
-    // 12.5 shows 12, so Up goes to 13.
-    processor.parameter->setValueNotifyingHost (processor.parameter->convertTo0to1 (12.5f));
-    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_NEAR (value(), 13.0f, 1.0e-5f);
-    EXPECT_EQ (gestures, 6);
-
-    // At the top Up has nowhere to go: the key is taken, but no gesture opens.
-    processor.parameter->setValueNotifyingHost (1.0f);
-    EXPECT_TRUE (knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_FLOAT_EQ (value(), 20.0f);
-    EXPECT_EQ (gestures, 6);
 
     // With a modifier the knob leaves the key to others, as without a shown step.
     EXPECT_FALSE (knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_FLOAT_EQ (value(), 20.0f);
+    EXPECT_FLOAT_EQ (value(), 0.0f);
 }
