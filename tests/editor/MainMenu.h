@@ -37,6 +37,17 @@ inline bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
         return true;
     };
 
+    // A user's click makes the window the active one before the key acts (the framework does that at
+    // every button press); a menu opened while the application is not active closes again at once, as
+    // when the user turns to another application.
+    auto* peer = e.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->toFront (true);
+    if (! pumpUntil ([]
+            { return juce::Process::isForegroundProcess(); }))
+        return false;
+
     const auto before = desktopWindows();
     e.keyNamed ("Menu")->triggerClick();
 
