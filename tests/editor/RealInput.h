@@ -38,6 +38,10 @@ public:
     /** As press, with Shift held instead ("Tab" goes backwards). */
     bool pressWithShift (const char* keyName);
 
+    /** Plays a key press and release and returns at once, for a key that may reach no window of the
+        plug-in (Escape in an open menu): the caller waits for what it does. */
+    bool play (const char* keyName) { return send (keyName, nullptr); }
+
 private:
     /** Plays a key press and release with a modifier key held (or none), without waiting. */
     bool send (const char* keyName, const char* modifier);
