@@ -72,8 +72,7 @@ bool TindraEditor::sizeFits (float scale) const
     if (display == nullptr)
         return true;
 
-    const auto area = display->userArea;
-    return (float) area.getWidth() >= 960.0f * scale && (float) area.getHeight() >= 600.0f * scale + 32.0f;
+    return windowsize::fits (scale, display->userArea);
 }
 
 void TindraEditor::forceMeterPanel (int referenceToShow, Readings readingsToShow)

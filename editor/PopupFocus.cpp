@@ -1,5 +1,7 @@
 #include "PopupFocus.h"
 
+#include "SystemFocus.h"
+
 namespace tindra::popupfocus
 {
 void handKeysOn (juce::Component& window, juce::Component* heldBefore, bool userClosed)
@@ -15,7 +17,9 @@ void handKeysOn (juce::Component& window, juce::Component* heldBefore, bool user
     if (peer == nullptr)
         return;
 
-    if (userClosed)
+    // A click in a pop-up that chose nothing (a disabled line, a title) gave it the system's focus, and
+    // closing it left that focus on no window: it is taken back then too, never from another application.
+    if (userClosed || systemfocus::restsWithNoOtherApplication())
         peer->grabFocus();
 
     if (! peer->isFocused())

@@ -32,8 +32,8 @@ void keysBackLater (juce::Component& window);
 /** Hands the keyboard on after a pop-up of `window` closed: to the focused component when it shows,
     else to `heldBefore` when it shows, else to `window`. With `userClosed` (the user chose in the
     pop-up, so this window is the one in use) the window's native focus is taken back from the closed
-    pop-up; otherwise (a menu may have closed because another application took over) only a window
-    that has it is put right. */
+    pop-up; otherwise (a menu may have closed because another application took over) it is taken back
+    only where the system's focus rests on no other application's window. */
 void handKeysOn (juce::Component& window, juce::Component* heldBefore, bool userClosed);
 } // namespace popupfocus
 } // namespace tindra

@@ -19,6 +19,19 @@ const char* resource (const char* fileName, int& size)
     return tindra::embeddedResource (fileName, size);
 }
 
+/** The user area of the display a new window opens on: the one under the pointer, or the main one;
+    none without a display. */
+std::optional<juce::Rectangle<int>> openingUserArea()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+    if (display == nullptr)
+        return std::nullopt;
+    return display->userArea;
+}
+
 /** Sets a parameter as one gesture with the host told, as a click or a typed value would. */
 void setAsGesture (juce::AudioProcessorParameter& parameter, float normalised)
 {
@@ -236,7 +249,8 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
     reference = processorRef.engine.meters.sidechainState.load();
     refreshKeys();
 
-    const auto scale = windowsize::load (settingsName);
+    // A scale remembered from a larger display is kept for it, but this window opens at one that fits.
+    const auto scale = windowsize::openingScale (windowsize::load (settingsName), openingUserArea());
     setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (600.0f * scale));
 
     // Armed only now: the size set from the remembered scale is not saved again.

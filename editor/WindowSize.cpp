@@ -58,4 +58,22 @@ void save (const juce::String& applicationName, float scale)
         file.saveIfNeeded();
     }
 }
+
+bool fits (float scale, juce::Rectangle<int> userArea)
+{
+    return (float) userArea.getWidth() >= 960.0f * scale && (float) userArea.getHeight() >= 600.0f * scale + 32.0f;
+}
+
+float openingScale (float remembered, std::optional<juce::Rectangle<int>> userArea)
+{
+    if (! userArea.has_value() || fits (remembered, *userArea))
+        return remembered;
+
+    // The scales rise: the last that fits is the largest.
+    auto chosen = scales.front();
+    for (auto scale : scales)
+        if (fits (scale, *userArea))
+            chosen = scale;
+    return chosen;
+}
 } // namespace windowsize

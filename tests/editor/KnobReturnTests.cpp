@@ -37,7 +37,7 @@ protected:
             << "no learn menu opened";
 
         // No component holds the focus while the menu is open.
-        ASSERT_TRUE (input.pressUnwatched ("Escape"));
+        ASSERT_TRUE (input.play ("Escape"));
         ASSERT_TRUE (pumpUntil ([&]
             {
                 const auto windows = desktopWindows();

@@ -21,6 +21,22 @@ inline juce::Component* menuEntryNamed (juce::Component& root, const juce::Strin
     return nullptr;
 }
 
+/** The line below `root` that shows `text`, whether or not it can be chosen (a disabled line, a
+    section title), or null. */
+inline juce::Component* menuLineNamed (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* handler = child->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == text)
+            return child;
+
+        if (auto* found = menuLineNamed (*child, text))
+            return found;
+    }
+
+    return nullptr;
+}
+
 /** Clicks the Menu key of a window on the desktop and presses the main menu's entry with that text,
     as a user (or a screen reader on the user's behalf) does; false when no such entry showed within
     30 s. */
@@ -36,6 +52,17 @@ inline bool chooseFromMainMenu (TindraEditor& e, const juce::String& text)
         }
         return true;
     };
+
+    // A user's click makes the window the active one before the key acts (the framework does that at
+    // every button press); a menu opened while the application is not active closes again at once, as
+    // when the user turns to another application.
+    auto* peer = e.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->toFront (true);
+    if (! pumpUntil ([]
+            { return juce::Process::isForegroundProcess(); }))
+        return false;
 
     const auto before = desktopWindows();
     e.keyNamed ("Menu")->triggerClick();

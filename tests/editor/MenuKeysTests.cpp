@@ -1,3 +1,4 @@
+#include "ForeignWindow.h"
 #include "RealInputFixture.h"
 #include "Screenshots.h"
 #include "support/LoopbackServer.h"
@@ -37,6 +38,23 @@ juce::Component* componentNamed (juce::Component& root, const juce::String& name
     return nullptr;
 }
 
+/** The middle of the window's component of that name on the screen. */
+std::function<juce::Point<int> (TindraEditor&)> middleOf (const char* name)
+{
+    return [name] (TindraEditor& e)
+    {
+        auto* c = componentNamed (e, name);
+        return c != nullptr ? c->getScreenBounds().getCentre() : juce::Point<int>();
+    };
+}
+
+/** The middle of a knob on the screen. */
+std::function<juce::Point<int> (TindraEditor&)> knobMiddle (const char* id)
+{
+    return [id] (TindraEditor& e)
+    { return e.knobFor (id)->getScreenBounds().getCentre(); };
+}
+
 /** Whether an alert window is on the desktop. */
 bool anAlertShows()
 {
@@ -67,6 +85,30 @@ protected:
         RealInputFixture::TearDown();
         server.reset();
         pump (50);
+    }
+
+    /** A fresh window on the desktop at 1x, with no menu open, factory program 0 and no undo steps. */
+    TindraEditor& openAfresh()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        hostWindow.removeFromDesktop();
+        processor->setCurrentProgram (0);
+        processor->undoHistory.clear();
+        return openWindow();
+    }
+
+    /** Lets everything that closing a menu set going run: what its end posted, and what that posted. */
+    void settle()
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            auto ran = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([ran]
+                { *ran = true; });
+            ASSERT_TRUE (pumpUntil ([ran]
+                { return *ran; },
+                30000));
+        }
     }
 
     TindraEditor& openWindow()
@@ -123,19 +165,7 @@ TEST_F (RealInputAfterMenu, TheKeyAfterAMenuPickedWithTheMouseGoesWhereTheUserEx
     const auto delayUndone = [this] (TindraEditor&)
     { return real (DovaParams::delay) == 0.0f; };
     const auto nothing = [] (TindraEditor&) {};
-    const auto middleOf = [] (const char* name)
-    {
-        return [name] (TindraEditor& e)
-        {
-            auto* c = componentNamed (e, name);
-            return c != nullptr ? c->getScreenBounds().getCentre() : juce::Point<int>();
-        };
-    };
-    const auto knob = [] (const char* id)
-    {
-        return [id] (TindraEditor& e)
-        { return e.knobFor (id)->getScreenBounds().getCentre(); };
-    };
+    const auto knob = knobMiddle;
 
     const AfterMenu cases[] {
         { "MIDI Learn on Engage, then Escape", nothing, [] (TindraEditor& e)
@@ -175,11 +205,7 @@ TEST_F (RealInputAfterMenu, TheKeyAfterAMenuPickedWithTheMouseGoesWhereTheUserEx
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.story);
-        juce::PopupMenu::dismissAllActiveMenus();
-        hostWindow.removeFromDesktop();
-        processor->setCurrentProgram (0);
-        processor->undoHistory.clear();
-        auto& e = openWindow();
+        auto& e = openAfresh();
         ASSERT_EQ (e.getWidth(), 960);
 
         c.before (e);
@@ -190,6 +216,87 @@ TEST_F (RealInputAfterMenu, TheKeyAfterAMenuPickedWithTheMouseGoesWhereTheUserEx
         const auto reached = input.press (c.key, c.control);
         EXPECT_TRUE (reached) << "the key reached no window of the plug-in";
         EXPECT_TRUE (reached && c.acted (e)) << "the key did not do its work";
+    }
+}
+
+/** A click on a line of a menu that chooses nothing, then Escape. */
+struct ClickThatChoosesNothing
+{
+    const char* story;
+    std::function<juce::Point<int> (TindraEditor&)> opener;
+    bool rightClick;
+    juce::StringArray path;
+};
+
+TEST_F (RealInputAfterMenu, AfterAClickThatChoseNothingEscapeLeavesTheKeysWithTheWindow)
+{
+    const ClickThatChoosesNothing cases[] {
+        { "the settings menu's version line", middleOf ("Settings"), false, { "Version 1.0.0" } },
+        { "the settings menu's Window size, which opens its submenu", middleOf ("Settings"), false, { "Window size" } },
+        { "the settings menu's MIDI title", middleOf ("Settings"), false, { "MIDI" } },
+        { "the title of Delay's learn menu", knobMiddle (DovaParams::delay), true, { "Delay" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        auto& e = openAfresh();
+        e.setParam (DovaParams::delay, 5.0f);
+
+        const auto menus = clickThroughMenu (c.opener (e), c.path, c.rightClick);
+        ASSERT_EQ (menus.size(), (size_t) c.path.size());
+        // The click chose nothing: the menu stays.
+        ASSERT_TRUE (menus.back()->isShowing());
+        saveScreenshots (*menus.back(), "chose-nothing-" + juce::String (c.story).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ").replaceCharacter (' ', '-').toLowerCase());
+
+        ASSERT_TRUE (input.play ("Escape"));
+        ASSERT_TRUE (menusGone (menus));
+
+        const auto reached = input.press ("z", true);
+        EXPECT_TRUE (reached) << "the key reached no window of the plug-in";
+        EXPECT_EQ (real (DovaParams::delay), 0.0f) << "Ctrl+Z did not undo";
+    }
+}
+
+TEST_F (RealInputAfterMenu, AMenuClosedBecauseAnotherApplicationTookTheFocusLeavesItThere)
+{
+    // With nothing clicked in the menu the window still held the focus when the other application took
+    // it; a click in the menu gave it to the menu first.
+    const ClickThatChoosesNothing cases[] {
+        { "the settings menu's Window size clicked first", middleOf ("Settings"), false, { "Window size" } },
+        { "the settings menu's version line clicked first", middleOf ("Settings"), false, { "Version 1.0.0" } },
+        { "the settings menu only opened", middleOf ("Settings"), false, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.story);
+        auto& e = openAfresh();
+
+        const auto before = desktopWindows();
+        auto menus = clickThroughMenu (c.opener (e), c.path, c.rightClick);
+        ASSERT_EQ (menus.size(), (size_t) c.path.size());
+        if (menus.empty())
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                {
+                    for (auto* window : newDesktopWindows (before))
+                        if (window->isShowing() && menuLineNamed (*window, "Window size") != nullptr)
+                            menus.push_back (window);
+                    return ! menus.empty(); },
+                30000));
+        }
+
+        ForeignWindow other;
+        ASSERT_TRUE (other.takeFocus());
+
+        // The application is no longer the active one: the framework closes its menu.
+        ASSERT_TRUE (menusGone (menus));
+        settle();
+        // A request of the framework's own connection that waits for the answer: whatever the window
+        // asked of the display before has been done.
+        juce::Desktop::getMousePosition();
+        EXPECT_TRUE (other.hasFocus()) << "the plug-in took the focus from another application";
     }
 }
 } // namespace

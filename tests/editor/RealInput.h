@@ -42,9 +42,9 @@ public:
     /** As press, with each of the named modifier keys held ("Control_L", "Shift_L"). */
     bool pressWith (const char* keyName, const std::vector<const char*>& modifiers);
 
-    /** Plays a key press and release without waiting for it: for a key that goes where no component
-        holds the focus (a menu open on its own). The caller waits for what the key does. */
-    bool pressUnwatched (const char* keyName) { return send (keyName, {}); }
+    /** Plays a key press and release and returns at once, for a key that may reach no window of the
+        plug-in (Escape in an open menu): the caller waits for what it does. */
+    bool play (const char* keyName) { return send (keyName, {}); }
 
 private:
     /** Plays a key press and release with the modifier keys held, without waiting. */

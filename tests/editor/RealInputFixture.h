@@ -66,22 +66,31 @@ protected:
     /** The same, the menu opened by a click at a point of the screen. */
     bool chooseWithMouse (juce::Point<int> opener, const juce::StringArray& path, bool rightClick = false)
     {
+        const auto menus = clickThroughMenu (opener, path, rightClick);
+        return menus.size() == (size_t) path.size() && menusGone (menus);
+    }
+
+    /** Opens a menu with a click at a point of the screen and clicks each line of the path in turn, as
+        a user does; the menu windows it clicked in, in order, ending early where a line did not show
+        within 30 s or a click failed. A line that chooses nothing leaves its menu open. */
+    std::vector<juce::Component*> clickThroughMenu (juce::Point<int> opener, const juce::StringArray& path, bool rightClick = false)
+    {
         const auto before = desktopWindows();
         std::vector<juce::Component*> menus;
         if (! input.click (opener, rightClick ? RealInput::Button::right : RealInput::Button::left))
-            return false;
+            return menus;
 
         for (const auto& text : path)
         {
-            juce::Component* entry = nullptr;
+            juce::Component* line = nullptr;
             if (! pumpUntil ([&]
                     {
                         for (auto* window : newDesktopWindows (before))
-                            if (window->isShowing() && (entry = menuEntryNamed (*window, text)) != nullptr)
+                            if (window->isShowing() && (line = menuLineNamed (*window, text)) != nullptr)
                                 return true;
                         return false; },
                     30000))
-                return false;
+                return menus;
 
             // A menu takes no release in its first quarter second, so that the press which opened it
             // cannot also choose from it.
@@ -89,12 +98,19 @@ protected:
             pumpUntil ([&]
                 { return juce::Time::getMillisecondCounter() > shown + 300; });
 
-            menus.push_back (entry->getTopLevelComponent());
-            if (! input.click (*entry))
-                return false;
+            auto* menu = line->getTopLevelComponent();
+            if (! input.click (*line))
+                return menus;
+            menus.push_back (menu);
         }
 
-        // What the entry opened may be a window of its own (an alert): only the menus must go.
+        return menus;
+    }
+
+    /** Waits until these menu windows have left the desktop; what an entry opened (an alert) may
+        stay. */
+    bool menusGone (const std::vector<juce::Component*>& menus)
+    {
         return pumpUntil ([&]
             {
                 const auto windows = desktopWindows();

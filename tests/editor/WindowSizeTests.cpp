@@ -1,5 +1,8 @@
 #include "EditorFixture.h"
 
+#include <optional>
+#include <utility>
+
 namespace
 {
 struct WindowSizeTag
@@ -236,4 +239,95 @@ TEST_F (EditorFixture, TheContentFollowsTheWindowScale)
         EXPECT_NEAR (corner.x, (float) e.getWidth(), 0.51f);
         EXPECT_NEAR (corner.y, (float) e.getHeight(), 0.51f);
     }
+}
+
+struct OpeningCase
+{
+    float remembered;
+    /** The user area of the display the window opens on; none without a display. */
+    std::optional<juce::Rectangle<int>> userArea;
+    int width, height;
+};
+
+TEST (OpeningScale, ARememberedScaleTooLargeForTheDisplayOpensAtTheLargestOfferedThatFits)
+{
+    const auto area = [] (int w, int h)
+    { return std::optional<juce::Rectangle<int>> (juce::Rectangle<int> (0, 0, w, h)); };
+
+    const OpeningCase cases[] {
+        // Fits: opens as remembered, a scale of a host's width included.
+        { 2.0f, area (2560, 1440), 1920, 1200 },
+        { 2.0f, area (1920, 1232), 1920, 1200 },
+        { 1.5f, area (1440, 932), 1440, 900 },
+        { 1.1458f, area (1366, 768), 1100, 687 },
+        { 1.0f, area (960, 632), 960, 600 },
+        { 0.75f, area (720, 482), 720, 450 },
+        // Too large: the largest offered scale that fits.
+        { 2.0f, area (1600, 1000), 1440, 900 },
+        { 2.0f, area (1920, 1200), 1440, 900 },
+        { 2.0f, area (1919, 1232), 1440, 900 },
+        { 1.5f, area (1440, 931), 1200, 750 },
+        { 1.25f, area (1280, 720), 960, 600 },
+        { 1.1458f, area (1024, 768), 960, 600 },
+        { 2.0f, area (1024, 600), 720, 450 },
+        // Not even the smallest fits: the smallest.
+        { 1.0f, area (800, 480), 720, 450 },
+        { 0.75f, area (640, 480), 720, 450 },
+        // No display: as remembered.
+        { 2.0f, std::nullopt, 1920, 1200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto scale = windowsize::openingScale (c.remembered, c.userArea);
+        const auto display = c.userArea.has_value() ? c.userArea->toString() : juce::String ("no display");
+        EXPECT_EQ (juce::roundToInt (960.0f * scale), c.width) << c.remembered << " on " << display;
+        EXPECT_EQ (juce::roundToInt (600.0f * scale), c.height) << c.remembered << " on " << display;
+    }
+}
+
+/** Sets the framework's global scale for a test's lifetime: every display then has a smaller user
+    area in the window's units, as a display with fewer pixels has. */
+struct ScopedGlobalScale
+{
+    explicit ScopedGlobalScale (float factor) { juce::Desktop::getInstance().setGlobalScaleFactor (factor); }
+    ~ScopedGlobalScale() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
+};
+
+TEST_F (EditorFixture, AWindowOpensAtAScaleThatFitsItsDisplayAndTheRememberedScaleIsKept)
+{
+    const auto* large = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (large, nullptr);
+    const auto largeArea = large->userArea;
+
+    {
+        // A display 1080 units wide: 100 % fits it, 125 % does not.
+        const ScopedGlobalScale smaller ((float) largeArea.getWidth() / 1080.0f);
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (juce::Desktop::getMousePosition());
+        ASSERT_NE (display, nullptr);
+        const auto area = display->userArea;
+        ASSERT_TRUE (area.getWidth() >= 960 && area.getWidth() < 1200 && area.getHeight() >= 632) << area.toString();
+
+        const std::pair<const char*, juce::Rectangle<int>> remembered[] {
+            { "2.0000", { 0, 0, 960, 600 } },
+            { "1.5000", { 0, 0, 960, 600 } },
+            { "1.0000", { 0, 0, 960, 600 } },
+            { "0.7500", { 0, 0, 720, 450 } },
+        };
+        for (const auto& [stored, size] : remembered)
+        {
+            SCOPED_TRACE (stored);
+            writeSettings (home.settingsFile(), settingsWith (stored));
+            auto& e = open();
+            EXPECT_EQ (e.getLocalBounds(), size);
+            ASSERT_TRUE (outlastTheSaveCountdown());
+            EXPECT_EQ (storedScale (home.settingsFile()), stored);
+        }
+    }
+
+    // Back on the large display the remembered scale holds again.
+    writeSettings (home.settingsFile(), settingsWith ("2.0000"));
+    ASSERT_TRUE (windowsize::fits (2.0f, largeArea)) << largeArea.toString();
+    auto& e = open();
+    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1920, 1200));
 }

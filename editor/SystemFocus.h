@@ -1,0 +1,11 @@
+#pragma once
+
+/** Where the system's keyboard focus rests, as far as taking it back is concerned. */
+namespace tindra::systemfocus
+{
+/** Whether the system's keyboard focus rests where taking it harms no other application: on no
+    window, on the screen's root (a closed pop-up of this plug-in leaves it there) or on a window of
+    this plug-in. False wherever that cannot be told, so that nothing is taken there: on every
+    platform but Linux, and with no connection to the display. */
+bool restsWithNoOtherApplication();
+} // namespace tindra::systemfocus
