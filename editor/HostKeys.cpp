@@ -1,5 +1,6 @@
 #include "HostKeys.h"
 
+#include "SystemFocus.h"
 #include "XRequestGuard.h"
 
 #include <juce_core/system/juce_TargetPlatform.h>
@@ -27,15 +28,6 @@ namespace
     XKeyEvent current {};
     bool handling = false;
     std::map<unsigned int, ::Window> passedDown; // key code -> the host window its press went to
-
-    bool isViewWindow (::Window window)
-    {
-        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
-                return true;
-
-        return false;
-    }
 
     /** The host's window that holds a view's window: its parent, unless the view is a top-level
         window of its own (a parent of the root, or a window manager's frame). */
@@ -141,7 +133,7 @@ namespace
 
         // Only keys from the keyboard: one sent by another program is never passed back to it.
         if (event != nullptr && (event->type == keyPressType || event->type == KeyRelease)
-            && event->xkey.send_event == False && isViewWindow (event->xkey.window))
+            && event->xkey.send_event == False && systemfocus::isPlugInWindow (event->xkey.window))
         {
             keyArrived (event->xkey);
         }

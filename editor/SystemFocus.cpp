@@ -29,13 +29,21 @@ bool restsWithNoOtherApplication()
     // Only compared, never asked about: the focus window may be another client's and gone by now, and
     // an error on this connection would end a host. So a window inside one of the plug-in's own (which
     // it does not make) counts as another application's, and nothing is taken from it.
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == focus)
-            return true;
-
-    return false;
+    return isPlugInWindow (focus);
 #else
     return false;
 #endif
+}
+
+bool isPlugInWindow (unsigned long window)
+{
+#if JUCE_LINUX
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
+            return true;
+#else
+    juce::ignoreUnused (window);
+#endif
+    return false;
 }
 } // namespace tindra::systemfocus

@@ -8,4 +8,8 @@ namespace tindra::systemfocus
     this plug-in. False wherever that cannot be told, so that nothing is taken there: on every
     platform but Linux, and with no connection to the display. */
 bool restsWithNoOtherApplication();
+
+/** Whether a native X window is one of this plug-in's own (the framework's window of one of its
+    components); told without asking the display about it. False on every platform but Linux. */
+bool isPlugInWindow (unsigned long window);
 } // namespace tindra::systemfocus

@@ -102,10 +102,16 @@ namespace
     int (*readPending) (::Display*) = nullptr;
     int (*readNext) (::Display*, XEvent*) = nullptr;
 
-    int pending (::Display* display)
+    /** Tells the watcher of an event read from the framework's connection, or of none. */
+    void tell (::Display* display, const XEvent* event)
     {
         if (auto* watcher = eventWatcher.load(); watcher != nullptr && display == ownDisplay.load())
-            watcher (nullptr);
+            watcher (event);
+    }
+
+    int pending (::Display* display)
+    {
+        tell (display, nullptr);
 
         const Trap trap;
         return readPending (display);
@@ -113,18 +119,13 @@ namespace
 
     int next (::Display* display, XEvent* event)
     {
-        if (auto* watcher = eventWatcher.load(); watcher != nullptr && display == ownDisplay.load())
-            watcher (nullptr);
-
         int result = 0;
         {
             const Trap trap;
             result = readNext (display, event);
         }
 
-        if (auto* watcher = eventWatcher.load(); watcher != nullptr && display == ownDisplay.load())
-            watcher (event);
-
+        tell (display, event);
         return result;
     }
 } // namespace

@@ -28,8 +28,8 @@ void guardFrameworkRequests();
 int errorsKept();
 
 /** Hears of the events the framework reads from its connection: `watcher` gets each one before the
-    framework handles it, and null whenever the framework next looks at its queue (so by then it has
-    finished handling the event before). One watcher at a time; null stops it. The framework's table
+    framework handles it, and null whenever the framework next asks whether more are pending (so by
+    then it has finished handling the event before). One watcher at a time; null stops it. The framework's table
     of Xlib functions is the one seam for both, so it is patched in one place. */
 void watchEvents (void (*watcher) (const _XEvent*));
 } // namespace tindra::xguard
