@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools
     libsodium-dev libsodium23 libgtest-dev libgmock-dev libbenchmark-dev
     openssl
-    xvfb xauth x11-utils libxtst-dev
+    xvfb xauth x11-utils libxtst-dev openbox libgtk-3-dev
     clang libclang-rt-14-dev
 )
 
