@@ -59,8 +59,8 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse)
 TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::UpdateService updateService)
     : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr, std::move (updateService))
 {
-    // Before the host shows the window: its X requests may concern windows that vanish under it, and
-    // keys it does not use go on to the host.
+    // Before the host shows the window: errors of its X connection (requests about windows that
+    // vanish under it) stay away from the host, and keys it does not use go on to the host.
     tindra::xguard::guardFrameworkRequests();
     tindra::hostkeys::install();
 

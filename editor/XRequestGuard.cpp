@@ -8,95 +8,66 @@
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
 
+ #include <X11/Xproto.h>
+
  #include <atomic>
- #include <mutex>
- #include <type_traits>
- #include <utility>
+ #include <dlfcn.h>
 
 namespace tindra::xguard
 {
 namespace
 {
     using Table = juce::X11Symbols;
+    using Converter = Bool (*) (::Display*, XErrorEvent*, xError*);
+    using SetConverter = Converter (*) (::Display*, int, Converter);
 
-    std::mutex handlerLock;
-    int depth = 0;
-    XErrorHandler previous = nullptr;
-    std::atomic<::Display*> ownDisplay { nullptr };
     std::atomic<int> kept { 0 };
 
-    int dropOwnErrors (::Display* display, XErrorEvent* error)
-    {
-        if (display == ownDisplay.load())
-        {
-            ++kept;
-            return 0;
-        }
+    /** The handler the framework believes it installed (it traps an error while it tests for
+        shared-memory images); it hears the errors of the framework's connection only. */
+    std::atomic<XErrorHandler> frameworkHandler { nullptr };
+    std::atomic<XIOErrorHandler> frameworkIOHandler { nullptr };
 
-        // Installed only between a call's start and end, so `previous` is settled while it runs.
-        return previous != nullptr ? previous (display, error) : 0;
+    /** Runs inside Xlib, on whichever thread reads the framework's connection, before the process's
+        handler would: the error ends here. */
+    Bool keepOwnError (::Display* display, XErrorEvent* error, xError*)
+    {
+        ++kept;
+
+        if (auto* handler = frameworkHandler.load())
+            handler (display, error);
+
+        return False;
     }
 
-    /** Our handler for as long as one call of the framework's runs (nested and concurrent calls
-        share one installation). */
-    struct Trap
+    /** The framework's way to the process-wide handlers, turned to its own connection. */
+    XErrorHandler setFrameworkHandler (XErrorHandler handler)
     {
-        Trap()
-        {
-            const std::lock_guard<std::mutex> guard (handlerLock);
-            if (depth++ == 0)
-                previous = Table::getInstance()->xSetErrorHandler (dropOwnErrors);
-        }
+        return frameworkHandler.exchange (handler);
+    }
 
-        ~Trap()
-        {
-            const std::lock_guard<std::mutex> guard (handlerLock);
-            if (--depth != 0)
-                return;
-
-            // Someone who installed a handler meanwhile keeps theirs.
-            const auto current = Table::getInstance()->xSetErrorHandler (previous);
-            if (current != dropOwnErrors)
-                Table::getInstance()->xSetErrorHandler (current);
-        }
-
-        Trap (const Trap&) = delete;
-        Trap& operator= (const Trap&) = delete;
-    };
-
-    template <auto member, typename = std::remove_reference_t<decltype (std::declval<Table&>().*member)>>
-    struct Guarded;
-
-    /** Stands in the table for one Xlib function and calls it under the trap. */
-    template <auto member, typename Result, typename... Args>
-    struct Guarded<member, Result (*) (Args...)>
+    XIOErrorHandler setFrameworkIOHandler (XIOErrorHandler handler)
     {
-        static inline Result (*original) (Args...) = nullptr;
+        // Only a stand-alone application of the framework sets one; a plug-in leaves the host's.
+        return frameworkIOHandler.exchange (handler);
+    }
 
-        static Result call (Args... args)
-        {
-            const Trap trap;
-            return original (args...);
-        }
-
-        static void install (Table& table)
-        {
-            auto& slot = table.*member;
-            if (slot != &call)
-            {
-                original = slot;
-                slot = &call;
-            }
-        }
-    };
-
-    template <auto... members>
-    void guard (Table& table)
+    /** Xlib's setter of a connection's converters, from the library the framework loaded. */
+    SetConverter converterSetter()
     {
-        (Guarded<members>::install (table), ...);
+        static const auto setter = []
+        {
+            for (auto* name : { "libX11.so.6", "libX11.so" })
+                if (auto* library = dlopen (name, RTLD_LAZY | RTLD_NOLOAD))
+                    if (auto* symbol = dlsym (library, "XESetWireToError"))
+                        return reinterpret_cast<SetConverter> (symbol);
+            return SetConverter {};
+        }();
+        return setter;
     }
 
     std::atomic<void (*) (const XEvent*)> eventWatcher { nullptr };
+    std::atomic<::Display*> ownDisplay { nullptr };
 
     /** The two ways the framework reads its queue, telling the watcher as they go. */
     int (*readPending) (::Display*) = nullptr;
@@ -112,19 +83,12 @@ namespace
     int pending (::Display* display)
     {
         tell (display, nullptr);
-
-        const Trap trap;
         return readPending (display);
     }
 
     int next (::Display* display, XEvent* event)
     {
-        int result = 0;
-        {
-            const Trap trap;
-            result = readNext (display, event);
-        }
-
+        const auto result = readNext (display, event);
         tell (display, event);
         return result;
     }
@@ -136,39 +100,30 @@ void guardFrameworkRequests()
     if (display == nullptr)
         return;
 
-    auto& table = *Table::getInstance();
     ownDisplay.store (display);
 
-    // Once per table: a table the framework made afresh (after it shut down and started again)
-    // holds Xlib's own functions again.
-    if (table.xQueryTree == &Guarded<&Table::xQueryTree>::call)
+    // The converters live in the connection, so they go with it when the framework closes it (which
+    // it does before the plug-in can be unloaded), and a connection opened later needs them again.
+    // Setting them is cheap and idempotent. The table is patched once per table: one the framework
+    // made afresh (after it shut down and started again) holds Xlib's own functions again.
+    if (auto* setConverter = converterSetter())
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        for (int code = 1; code < 256; ++code)
+            setConverter (display, code, keepOwnError);
+    }
+
+    auto& table = *Table::getInstance();
+    if (table.xSetErrorHandler == &setFrameworkHandler)
         return;
+
+    table.xSetErrorHandler = &setFrameworkHandler;
+    table.xSetIOErrorHandler = &setFrameworkIOHandler;
 
     readPending = table.xPending;
     table.xPending = &pending;
     readNext = table.xNextEvent;
     table.xNextEvent = &next;
-
-    // Every function that sends a request or reads the connection: Xlib reports an error inside
-    // whichever call reads it, which may be a later one than the request's.
-    using T = Table;
-    guard<&T::xChangeActivePointerGrab, &T::xChangeProperty, &T::xCheckTypedWindowEvent, &T::xCheckWindowEvent,
-        &T::xClearArea, &T::xCloseDisplay, &T::xConvertSelection, &T::xCreateColormap, &T::xCreateFontCursor,
-        &T::xCreateGC, &T::xCreatePixmap, &T::xCreatePixmapCursor, &T::xCreatePixmapFromBitmapData, &T::xCreateWindow,
-        &T::xDefineCursor, &T::xDeleteProperty, &T::xDestroyWindow, &T::xEventsQueued, &T::xFlush, &T::xFreeCursor,
-        &T::xFreeGC, &T::xFreePixmap, &T::xGetAtomName, &T::xGetGeometry, &T::xGetImage, &T::xGetInputFocus,
-        &T::xGetModifierMapping, &T::xGetPointerMapping, &T::xGetSelectionOwner, &T::xGetWMHints,
-        &T::xGetWindowAttributes, &T::xGetWindowProperty, &T::xGrabPointer, &T::xGrabServer, &T::xInstallColormap,
-        &T::xInternAtom, &T::xListProperties, &T::xMapRaised, &T::xMapWindow, &T::xMoveResizeWindow, &T::xPeekEvent,
-        &T::xPutImage, &T::xQueryBestCursor, &T::xQueryExtension, &T::xQueryPointer,
-        &T::xQueryTree, &T::xReparentWindow, &T::xResizeWindow, &T::xRestackWindows, &T::xSelectInput,
-        &T::xSendEvent, &T::xSetClassHint, &T::xSetInputFocus, &T::xSetSelectionOwner, &T::xSetWMHints,
-        &T::xSetWMIconName, &T::xSetWMName, &T::xSetWMNormalHints, &T::xSync, &T::xTranslateCoordinates,
-        &T::xUngrabPointer, &T::xUngrabServer, &T::xUnmapWindow, &T::xWarpPointer> (table);
-
- #if JUCE_USE_XSHM
-    guard<&T::xShmAttach, &T::xShmDetach, &T::xShmPutImage, &T::xShmQueryVersion> (table);
- #endif
 }
 
 int errorsKept()

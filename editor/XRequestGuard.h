@@ -4,23 +4,27 @@ union _XEvent; // Xlib's XEvent
 
 namespace tindra::xguard
 {
-/** Keeps X errors of the window system's own requests away from the host.
+/** Keeps X errors of the window system's own connection away from the host, without touching the
+    host's error handler.
 
     On Linux the framework talks to the X server on a connection of its own, and asks it about
     windows it does not own: the host's window that holds the view, the window manager's frames,
     whatever holds the keyboard focus. Any of them may be destroyed by its owner a moment before the
-    request arrives, and the server then answers with an error (BadWindow). A plug-in has no X error
-    handler of its own, so that error reaches the host's handler, and a GTK host ends the process on
-    it, losing the user's session.
+    request arrives, and the server then answers with an error (BadWindow). Xlib hands every error to
+    one handler per process, the host's, and a GTK host ends the process on it, losing the user's
+    session.
 
-    Xlib calls the error handler only inside a call on the connection that got the error, so every
-    call the framework makes through its table of Xlib functions runs with a handler of ours that
-    drops the errors of the framework's connection and hands every other error (the host's own
-    requests) to the handler that was there before. It is put back after each call: GTK installs its
-    handler again at every error trap of its own, and nothing of ours may stay behind when the
-    plug-in goes. A request that failed reports failure to the framework as it does when a window has
-    gone, which is what it expects.
+    Xlib also lets a client look at the errors of one connection before that handler: a converter per
+    error code, kept in the connection itself. Ours drops every error of the framework's connection,
+    so none reaches the host, and the process-wide handler is never installed, swapped or put back:
+    the host's threads use it at the same time, and a GTK host saves and restores it around its own
+    error traps. The framework's own uses of that handler (it traps one error when it tests for
+    shared-memory images) are turned to the same converter, so they too stay on its connection. A
+    request that failed reports failure to the framework as it does when a window has gone, which is
+    what it expects.
 
+    Call on the message thread (the one thread that reads the framework's connection) before the
+    window is shown; again for every window, as the framework may have opened a new connection since.
     Elsewhere, and without an X display, this does nothing. */
 void guardFrameworkRequests();
 
@@ -29,7 +33,6 @@ int errorsKept();
 
 /** Hears of the events the framework reads from its connection: `watcher` gets each one before the
     framework handles it, and null whenever the framework next asks whether more are pending (so by
-    then it has finished handling the event before). One watcher at a time; null stops it. The framework's table
-    of Xlib functions is the one seam for both, so it is patched in one place. */
+    then it has finished handling the event before). One watcher at a time; null stops it. */
 void watchEvents (void (*watcher) (const _XEvent*));
 } // namespace tindra::xguard
