@@ -11,6 +11,8 @@
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
 
+ #include <X11/keysym.h>
+
  #include <map>
 
 namespace tindra::hostkeys
@@ -67,7 +69,7 @@ namespace
         return parent;
     }
 
-    void send (const XKeyEvent& key, ::Window host, long mask)
+    void send (const XKeyEvent& key, ::Window host)
     {
         auto& x = *Table::getInstance();
         XEvent event {};
@@ -83,9 +85,43 @@ namespace
             event.xkey.y = hostY;
         }
 
-        // Propagating: the host's shortcuts listen on one of the window's ancestors.
-        x.xSendEvent (ownDisplay, host, True, mask, &event);
+        // With no event mask the server delivers the event to the client that made the window, the
+        // host, whatever that client selects: a GTK 3 or 4 host takes its keys through the input
+        // extension and selects no core key events, so a propagating event with a key mask would
+        // reach nobody there. One form for every host, so none hears a key twice.
+        x.xSendEvent (ownDisplay, host, False, NoEventMask, &event);
         x.xFlush (ownDisplay);
+    }
+
+    /** Whether the framework hands a key press to the window at all: keys that type something, the
+        keys it translates (arrows, paging, editing, function keys), and none else. Modifiers, media
+        keys, Menu, Pause, Print and Scroll Lock never reach a component, so nothing could pass them
+        on later. */
+    bool reachesTheWindow (XKeyEvent key)
+    {
+        char text[64] {};
+        KeySym sym = NoSymbol;
+        Table::getInstance()->xLookupString (&key, text, (int) sizeof (text) - 1, &sym, nullptr);
+
+        if (text[0] != 0 || ((sym & 0xff00) == 0 && sym >= 8))
+            return true;
+
+        if (sym >= XK_F1 && sym <= XK_F35)
+            return true;
+
+        switch (sym)
+        {
+            case XK_Left: case XK_Right: case XK_Up: case XK_Down:
+            case XK_Page_Up: case XK_Page_Down: case XK_Home: case XK_End:
+            case XK_Insert: case XK_Delete:
+            case XK_KP_Left: case XK_KP_Right: case XK_KP_Up: case XK_KP_Down:
+            case XK_KP_Page_Up: case XK_KP_Page_Down: case XK_KP_Home: case XK_KP_End:
+            case XK_KP_Insert: case XK_KP_Delete: case XK_KP_Enter:
+            case XK_Tab: case XK_ISO_Left_Tab: case XK_Return: case XK_Escape: case XK_BackSpace:
+                return true;
+            default:
+                return false;
+        }
     }
 
     bool pass (const XKeyEvent& press)
@@ -94,7 +130,7 @@ namespace
         if (host == 0)
             return false;
 
-        send (press, host, KeyPressMask);
+        send (press, host);
         passedDown[press.keycode] = host;
         return true;
     }
@@ -106,7 +142,7 @@ namespace
             // A release goes where its press went, and only there.
             if (const auto down = passedDown.find (key.keycode); down != passedDown.end())
             {
-                send (key, down->second, KeyReleaseMask);
+                send (key, down->second);
                 passedDown.erase (down);
             }
             return;
@@ -114,8 +150,7 @@ namespace
 
         passedDown.erase (key.keycode);
 
-        const auto sym = Table::getInstance()->xkbKeycodeToKeysym (ownDisplay, (KeyCode) key.keycode, 0, 0);
-        if (IsModifierKey (sym))
+        if (! reachesTheWindow (key))
         {
             pass (key);
             return;

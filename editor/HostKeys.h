@@ -13,9 +13,12 @@ namespace tindra::hostkeys
     server sends every key to the focused window, and nothing passes on what the window leaves. So a
     key that no component of the window uses is sent on to the host's window that holds the view, as
     the host would have received it had it held the focus itself (same key, modifiers and time), its
-    release following it; modifier keys, which the window never uses alone, go on as they come. Only
-    keys that came from the keyboard to the view's own window are passed on: one that arrived from
-    outside (sent by a host or another program) never goes back, so no loop can arise.
+    release following it. Keys the framework never hands to a component (modifiers, media keys, Menu,
+    Pause, Print, Scroll Lock) go on as they come. The event goes to the client that made the host's
+    window whatever it selects, so hosts that read their keys through the input extension (GTK 3 and
+    4) hear it as well as those that read core events, each once. Only keys that came from the
+    keyboard to the view's own window are passed on: one that arrived from outside (sent by a host or
+    another program) never goes back, so no loop can arise.
 
     Elsewhere the framework's own handling stays, and this does nothing. */
 
