@@ -9,7 +9,9 @@ namespace tindra
 /** Where the keyboard focus goes when the user clicks something on the canvas that takes no focus of
     its own (a header key, the artwork, an empty spot): to the window, where the shortcuts live, and
     never to a control the user did not pick. Without it the framework hands such a click's focus to
-    the first control on the canvas, so arrow keys would then turn that knob. */
+    the first control on the canvas, so arrow keys would then turn that knob. A click on a control or
+    on the canvas also becomes what the window gives the keys back to when the system's focus returns
+    to it, which under a window manager happens right after the click. */
 class ClickFocus : public juce::MouseListener
 {
 public:
@@ -20,6 +22,10 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
+    /** Makes the native window hand the keys back to what the click picked when it next gets the
+        system's focus. */
+    static void remember (juce::Component& picked);
+
     juce::Component& canvas;
     juce::Component& window;
 

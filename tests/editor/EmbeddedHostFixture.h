@@ -51,7 +51,56 @@ protected:
         EXPECT_TRUE (pumpUntil ([&]
             { return e.isShowing() && hostWindow.getPeer() != nullptr && viewable (view()); },
             30000));
+        if (WindowManager::running())
+            followTheFrame();
         return e;
+    }
+
+    /** Where the view lies on the screen, as the server has it. */
+    juce::Point<int> viewOnScreen()
+    {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates (host, view(), DefaultRootWindow (host), 0, 0, &x, &y, &child);
+        return { x, y };
+    }
+
+    /** A window manager frames the host's window and moves it; nothing tells a child window of that.
+        The host tells the view where it now lies, as a manager tells a top-level window (a
+        configure notice sent to it), so the framework places the pointer and its menus right. */
+    void followTheFrame()
+    {
+        ASSERT_TRUE (pumpUntil ([&]
+            {
+                ::Window root = 0, parent = 0, *children = nullptr;
+                unsigned int count = 0;
+                if (XQueryTree (host, hostFrame, &root, &parent, &children, &count) == 0)
+                    return false;
+                if (children != nullptr)
+                    XFree (children);
+                return parent != root;
+            },
+            30000))
+            << "the window manager never framed the host's window";
+
+        ASSERT_TRUE (pumpUntil ([&]
+            {
+                const auto at = viewOnScreen();
+                XEvent notice {};
+                notice.xconfigure.type = ConfigureNotify;
+                notice.xconfigure.event = view();
+                notice.xconfigure.window = view();
+                notice.xconfigure.x = at.x;
+                notice.xconfigure.y = at.y;
+                notice.xconfigure.width = hostWindow.getWidth();
+                notice.xconfigure.height = hostWindow.getHeight();
+                XSendEvent (host, view(), False, StructureNotifyMask, &notice);
+                XSync (host, False);
+                pump (50);
+                return hostWindow.getScreenPosition() == at;
+            },
+            30000))
+            << "the view never learnt where the window manager put it";
     }
 
     /** The view's own native window. */

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "MainMenu.h"
 #include "RealInput.h"
+#include "WindowManager.h"
 
 /** The window shown as a host shows it, inside a native window of the host's, and used with the
     display's own pointer and keyboard. Suites built on it are named RealInput... so they run alone. */
@@ -12,6 +13,12 @@ class RealInputFixture : public EditorFixture
 protected:
     void SetUp() override
     {
+        // Before any window: a window manager frames the windows it sees mapped.
+        if (needsWindowManager || WindowManager::wanted())
+        {
+            ASSERT_TRUE (windowManager.start()) << "no window manager could be started (Debian: openbox)";
+        }
+
         EditorFixture::SetUp();
         ASSERT_TRUE (input.available()) << "the display has no test extension";
     }
@@ -37,6 +44,14 @@ protected:
         EXPECT_TRUE (pumpUntil ([&]
             { return e.isShowing() && hostWindow.getPeer() != nullptr; },
             30000));
+        // A window manager frames the window and may move it: the pointer goes where it now lies.
+        if (WindowManager::running())
+        {
+            EXPECT_TRUE (pumpUntil ([&]
+                { return WindowManager::settled (hostWindow); },
+                30000))
+                << "the window manager never framed the window";
+        }
         return e;
     }
 
@@ -122,6 +137,10 @@ protected:
     /** Picks an entry of the settings menu with the mouse. */
     bool chooseFromSettingsMenu (const juce::String& text) { return chooseWithMouse (*editor->keyNamed ("Settings"), { text }); }
 
+    /** Set by suites that test what only a window manager brings about. */
+    bool needsWindowManager = false;
+
+    WindowManager windowManager;
     RealInput input;
     juce::Component hostWindow;
 };

@@ -1,0 +1,97 @@
+#include "EmbeddedHostFixture.h"
+
+#include "Parameters.h"
+
+#include <optional>
+
+namespace
+{
+const char* const knobIds[] { "delay", "rotate", "fine", "center", "trim" };
+
+/** The window inside a host's window under a window manager, as on a user's desktop: a click makes
+    the manager move the keyboard focus to the host's top-level window before the framework hears of
+    the click, and the focus comes back to the view after it. */
+class RealInputClickFocus : public EmbeddedHostFixture
+{
+protected:
+    RealInputClickFocus() { needsWindowManager = true; }
+
+    struct Target
+    {
+        const char* what;
+        std::function<juce::Point<int>()> where;
+        std::optional<const char*> knob; // the knob three Up presses move afterwards, if any
+    };
+
+    juce::Point<int> onKnob (const char* id) { return editor->knobFor (id)->getScreenBounds().getCentre(); }
+
+    /** The artwork between the logo and the meter card, where no control lies. */
+    juce::Point<int> onScene()
+    {
+        const auto scale = (float) editor->getWidth() / 960.0f;
+        return editor->getScreenPosition() + (juce::Point<float> (371.0f, 230.0f) * scale).roundToInt();
+    }
+
+    std::vector<float> knobValues()
+    {
+        std::vector<float> values;
+        for (auto* id : knobIds)
+            values.push_back (real (id));
+        return values;
+    }
+
+    void centreEveryKnob()
+    {
+        for (auto* id : knobIds)
+        {
+            auto* parameter = processor->apvts.getParameter (id);
+            parameter->setValueNotifyingHost (0.5f);
+        }
+    }
+};
+} // namespace
+
+TEST_F (RealInputClickFocus, AClickGivesTheKeysToTheKnobClickedOrToTheWindow)
+{
+    auto& e = openEmbedded();
+    ASSERT_TRUE (WindowManager::running());
+
+    const Target targets[] {
+        { "Rotate", [&] { return onKnob ("rotate"); }, "rotate" },
+        { "Fine", [&] { return onKnob ("fine"); }, "fine" },
+        { "Delay", [&] { return onKnob ("delay"); }, "delay" },
+        { "an empty spot of the scene", [&] { return onScene(); }, std::nullopt },
+        { "Center", [&] { return onKnob ("center"); }, "center" },
+        { "a header key", [&] { return e.keyNamed ("A")->getScreenBounds().getCentre(); }, std::nullopt },
+        { "Trim", [&] { return onKnob ("trim"); }, "trim" },
+        { "Rotate again", [&] { return onKnob ("rotate"); }, "rotate" },
+    };
+
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.what);
+        centreEveryKnob();
+        ASSERT_TRUE (input.click (target.where()));
+        // The focus the manager took comes back to the view, as a host's embedding gives it back.
+        ASSERT_TRUE (pumpUntil ([&]
+            { return e.hasKeyboardFocus (true); },
+            30000))
+            << "the view never got the keys back";
+
+        const auto before = knobValues();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (input.press ("Up"));
+        const auto after = knobValues();
+
+        for (size_t i = 0; i < std::size (knobIds); ++i)
+        {
+            const bool expected = target.knob.has_value() && juce::String (*target.knob) == knobIds[i];
+            EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
+        }
+
+        if (target.knob)
+            EXPECT_TRUE (e.knobFor (*target.knob)->hasKeyboardFocus (false));
+        else
+            EXPECT_TRUE (e.hasKeyboardFocus (false)) << "a click on what takes no focus gives the keys to the window";
+    }
+}
