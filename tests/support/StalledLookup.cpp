@@ -1,8 +1,8 @@
 #include "StalledLookup.h"
 
 #include <chrono>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <netdb.h>
