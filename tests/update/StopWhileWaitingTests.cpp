@@ -198,7 +198,6 @@ protected:
             makeChecker().checkNow();
             ASSERT_TRUE (reaches (Checker::updateAvailable)) << checker->getMessageBody();
 
-            proxy.reset();
             proxy.emplace (proxyAddress);
             checker->primaryClicked();
             ASSERT_EQ (checker->getState(), Checker::downloading);
