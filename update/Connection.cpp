@@ -22,8 +22,16 @@ void Connection::cancel()
 
 void Connection::closeStream()
 {
-    const juce::ScopedLock sl (lock);
-    stream.reset();
+    std::unique_ptr<Stream> closing;
+
+    {
+        const juce::ScopedLock sl (lock);
+        closing = std::move (stream);
+    }
+
+    // Ended outside the lock: a canceller (the message thread) waiting for the lock must never wait
+    // for the network library's own tidying up. Once out of `stream`, no canceller reaches it.
+    closing.reset();
 }
 
 bool Connection::open (const juce::String& url, const juce::String& headers, Got& got)

@@ -3,6 +3,7 @@
 #if JUCE_LINUX
 
     #include <curl/curl.h>
+    #include <dlfcn.h>
 
 namespace orvane::update
 {
@@ -15,11 +16,32 @@ namespace
     CURLM* multiOf (void* handle) { return static_cast<CURLM*> (handle); }
     CURL* easyOf (void* handle) { return static_cast<CURL*> (handle); }
 
+    /** Keeps libcurl loaded for the rest of the process, however often the host loads and unloads the
+        plug-in. A request stopped during its name lookup does not wait for the lookup (see
+        setOptions): libcurl's lookup thread runs on until the name server answers, and then frees the
+        lookup with libcurl's own code, long after the request, and perhaps the plug-in, has gone.
+        Were libcurl unloaded with the plug-in (a host that uses no libcurl of its own), that thread
+        would return into unmapped code. */
+    void keepCurlLoaded()
+    {
+        Dl_info info {};
+
+        // The already loaded copy, found by one of its functions: whatever its file is called here.
+        // The handle stays open on purpose.
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+
     /** libcurl's global set-up, done once before the first request: older builds of libcurl do not
         make it safe to race with itself. */
     bool curlReady()
     {
-        static const bool ready = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        static const bool ready = []
+        {
+            keepCurlLoaded();
+            return curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        }();
+
         return ready;
     }
 } // namespace
@@ -104,6 +126,15 @@ bool CurlStream::setOptions()
               && curl_easy_setopt (e, CURLOPT_MAXREDIRS, (long) redirects) == CURLE_OK
               && curl_easy_setopt (e, CURLOPT_FOLLOWLOCATION, redirects > 0 ? 1L : 0L) == CURLE_OK
               && curl_easy_setopt (e, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK;
+
+    #if LIBCURL_VERSION_NUM >= 0x075700
+    // Removing or cleaning up a transfer otherwise waits for a name lookup in progress, which a name
+    // server that never answers (a laptop that lost its network) holds for many seconds: a stop would
+    // wait for it. With this, libcurl leaves the lookup to end on its own thread. A libcurl older than
+    // the header refuses the option, and then waits as before.
+    if (ok)
+        curl_easy_setopt (e, CURLOPT_QUICK_EXIT, 1L);
+    #endif
 
     // Connecting may take the time-out; after that, a transfer slower than 100 bytes a second for as
     // long is given up.

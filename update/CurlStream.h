@@ -12,8 +12,9 @@ struct curl_slist;
 namespace orvane::update
 {
 /** A GET request through libcurl that another thread can stop at any moment: `cancel` wakes the
-    request's wait on the network at once, whether it is connecting, in its TLS handshake, waiting
-    for an answer or reading one. Offers the operations of the framework's web stream that
+    request's wait on the network at once, whether it is looking up a name, connecting, in its TLS
+    handshake, waiting for an answer or reading one; nor does ending the request wait for a name
+    lookup. Offers the operations of the framework's web stream that
     `Connection` uses and sets the request up as that stream does (no redirects unless asked, the
     connection time-out and its slow-transfer limit, the system's proxy and certificate settings). */
 class CurlStream

@@ -15,7 +15,8 @@
 class ProxySetting
 {
 public:
-    /** Every request, http and https alike, goes through `proxy` ("http://127.0.0.1:PORT"). */
+    /** Every request, http and https alike, goes through `proxy` ("http://127.0.0.1:PORT"); with an
+        empty `proxy`, every request goes direct, whatever the environment said. */
     explicit ProxySetting (const juce::String& proxy)
     {
         for (const auto* name : { "http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY" })
@@ -25,8 +26,9 @@ public:
             ::unsetenv (name);
         }
 
-        for (const auto* name : { "http_proxy", "https_proxy" })
-            ::setenv (name, proxy.toRawUTF8(), 1);
+        if (proxy.isNotEmpty())
+            for (const auto* name : { "http_proxy", "https_proxy" })
+                ::setenv (name, proxy.toRawUTF8(), 1);
     }
 
     ~ProxySetting()

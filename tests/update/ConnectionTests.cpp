@@ -2,6 +2,7 @@
 #include "Connection.h"
 #include "support/LoopbackServer.h"
 #include "support/ProxySetting.h"
+#include "support/StalledLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,55 @@ TEST (ConnectionCancel, WhileWaitingForAServerThatNeverAnswersReturnsPromptly)
             ASSERT_EQ (result.wait_for (std::chrono::seconds (5)), std::future_status::ready);
             EXPECT_EQ (result.get().error, "cancelled");
             EXPECT_TRUE (silent.waitForHangUps (hungUp + 1)) << "the connection was left open";
+            folder.deleteRecursively();
+        }
+    }
+}
+
+TEST (ConnectionCancel, DuringANameLookupThatNeverAnswersReturnsPromptly)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String url;
+        juce::String proxy;
+    };
+
+    const auto stalledHost = juce::String ("updates.") + StalledLookup::domain;
+    const std::vector<Case> cases {
+        { "the server's name", "https://" + stalledHost + "/list", {} },
+        { "the proxy's name", "https://updates.example.com/list", "http://proxy." + juce::String (StalledLookup::domain) + ":3128" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto kind : { "get", "download" })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + kind);
+            const auto folder = juce::File::createTempFile ("lookup");
+            ASSERT_TRUE (folder.createDirectory());
+            // Without a proxy of the test's, one set in the environment would be looked up instead.
+            ProxySetting proxy (c.proxy);
+
+            Connection connection;
+            // Made before the lookup is held, so that on a failure the held lookup is let go before
+            // the request is waited for.
+            std::future<Connection::Got> result;
+            const StalledLookup lookup;
+            const auto seen = StalledLookup::started();
+
+            result = std::async (std::launch::async, [&]
+                { return juce::String (kind) == "get"
+                             ? connection.get (c.url, listCap)
+                             : connection.download (c.url, folder.getChildFile ("f"), 1000, {}); });
+
+            ASSERT_TRUE (StalledLookup::waitForLookups (seen + 1));
+            connection.cancel();
+
+            // The lookup is still held: the request must not wait for it, however long it takes.
+            ASSERT_EQ (result.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+            EXPECT_EQ (result.get().error, "cancelled");
+            EXPECT_EQ (StalledLookup::held(), 1);
             folder.deleteRecursively();
         }
     }

@@ -1,10 +1,12 @@
 // Stopping a check or a download (Escape, Cancel, closing the window) ends its thread within moments
-// in every phase of its request: while a server or proxy that took the connection never answers, and
-// while a reply that began has stalled. Neither closing the window nor unloading the plug-in may wait
+// in every phase of its request: while the name of the server or proxy is being looked up and its name
+// server never answers, while a server or proxy that took the connection never answers, and while a
+// reply that began has stalled. Neither closing the window nor unloading the plug-in may wait
 // on the network.
 
 #include "CheckerFixture.h"
 #include "support/ProxySetting.h"
+#include "support/StalledLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +74,13 @@ protected:
         stalling.reset();
     }
 
-    /** Lists version 1.1.0 with its installer at `address`, signed, on the update site. */
+    /** Lists version 1.1.0 with its installer at `address`, signed, on the update site; the list
+        allows the address's host. */
     void listInstallerAt (const juce::String& address)
     {
         const auto bytes = LoopbackServer::pattern (1000);
         auto p = signer::payload ("1.1.0", "linux-x64");
+        p.getDynamicObject()->setProperty ("allowed_hosts", juce::Array<juce::var> { juce::URL (address).getDomain() });
         auto& inst = *p["products"]["Keelmark"]["platforms"]["linux-x64"].getDynamicObject();
         inst.setProperty ("url", address);
         inst.setProperty ("size", (juce::int64) bytes.getSize());
@@ -165,6 +169,65 @@ protected:
         checker.reset();
     }
 
+    /** Starts `work` so that its request waits on a name lookup that never answers (of the server's
+        name, or of the proxy's by `route`); stops it by `stop` while the lookup still waits and checks
+        that its thread has ended. */
+    void stopDuringLookup (Work work, Route route, Stop stop)
+    {
+        const juce::String domain (StalledLookup::domain);
+        std::optional<ProxySetting> proxy;
+        // With a proxy, only the proxy's name is looked up here; the server's is the proxy's to find.
+        const auto proxyAddress = route == Route::proxy ? "http://proxy." + domain + ":3128" : juce::String();
+        const auto far = route == Route::proxy ? juce::String ("example.com") : domain;
+        const StalledLookup lookup;
+        const auto seen = StalledLookup::started();
+
+        if (work == Work::check)
+        {
+            auto s = service();
+            s.listAddress = "https://updates." + far + UpdateSite::listPath;
+            proxy.emplace (proxyAddress);
+            checker = std::make_unique<Checker> ("Keelmark", "1.0.0", host, nullptr, s);
+            checker->checkNow();
+        }
+        else
+        {
+            // The list itself comes straight from the update site, with no lookup.
+            listInstallerAt ("https://files." + far + "/Keelmark-1.1.0.tar.gz");
+            proxy.emplace (juce::String());
+            makeChecker().checkNow();
+            ASSERT_TRUE (reaches (Checker::updateAvailable)) << checker->getMessageBody();
+
+            proxy.emplace (proxyAddress);
+            checker->primaryClicked();
+            ASSERT_EQ (checker->getState(), Checker::downloading);
+        }
+
+        ASSERT_TRUE (StalledLookup::waitForLookups (seen + 1)) << "the request never looked up the name";
+        // Lets the request settle into its wait for the lookup.
+        pump (500);
+
+        if (stop == Stop::escape)
+            EXPECT_TRUE (card().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+        else
+            checker.reset();
+
+        // The lookup still waits, and will until the end of this case: nothing may wait for it.
+        EXPECT_TRUE (Checker::waitForStoppedJobs (10000)) << "the stopped job's thread waits for the name lookup";
+        EXPECT_EQ (StalledLookup::held(), 1);
+
+        runPostedMessages();
+
+        if (checker != nullptr)
+        {
+            EXPECT_EQ (checker->getState(), Checker::hidden);
+            EXPECT_FALSE (checker->hasJob());
+        }
+
+        EXPECT_TRUE (downloadFolders().isEmpty());
+        checker.reset();
+    }
+
     std::unique_ptr<LoopbackServer> silent;
     std::unique_ptr<LoopbackServer> stalling;
 };
@@ -182,4 +245,23 @@ TEST_F (StoppingAJobThatWaits, EndsItsThreadInEveryPhaseDirectlyAndThroughThePro
                     if (HasFatalFailure())
                         return;
                 }
+}
+
+TEST_F (StoppingAJobThatWaits, EndsItsThreadWhileTheNameLookupNeverAnswers)
+{
+    for (const auto work : { Work::check, Work::download })
+        for (const auto route : { Route::direct, Route::proxy })
+            for (const auto stop : { Stop::escape, Stop::closing })
+            {
+                SCOPED_TRACE (juce::String (nameOf (work)) + ", looking up the name of the "
+                              + (route == Route::direct ? "server" : "proxy") + ", " + nameOf (stop));
+                stopDuringLookup (work, route, stop);
+
+                // Let go, the lookups fail; a job that waited for one ends now, and a later case
+                // must not wait on it.
+                ASSERT_TRUE (Checker::waitForStoppedJobs (30000));
+
+                if (HasFatalFailure())
+                    return;
+            }
 }
