@@ -243,7 +243,21 @@ void TindraEditor::chooseSettingsItem (int id)
     else if (id > ids::windowSizeOffset)
     {
         const auto s = juce::jlimit (0.75f, 2.0f, (float) (id - ids::windowSizeOffset) / 100.0f);
-        setSize (juce::roundToInt (960.0f * s), juce::roundToInt (600.0f * s));
+        const juce::Rectangle<int> requested (juce::roundToInt (960.0f * s), juce::roundToInt (600.0f * s));
+
+        if (requested != getLocalBounds())
+        {
+            // Remembered as picked: a host may answer by keeping the window at another size.
+            pickedScale.pick (s, requested, getLocalBounds());
+            setSize (requested.getWidth(), requested.getHeight());
+        }
+        else if (saveArmed && (pickedScale.holds() || ! juce::approximatelyEqual (windowsize::load (settingsName), s)))
+        {
+            // The size the window has, but not the one remembered or about to be (a host kept it
+            // after an earlier pick): remembered now, through the same countdown as a resize.
+            pickedScale.pick (s, requested, requested);
+            saveSize.startTimer (500);
+        }
     }
 }
 

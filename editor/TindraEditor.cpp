@@ -11,8 +11,6 @@ const juce::Rectangle<int> polarityBox { 426, 558, 104, 28 };
 const juce::Rectangle<int> sumBox { 538, 558, 80, 28 };
 const juce::Rectangle<int> nullBox { 626, 558, 80, 28 };
 
-const char* const settingsName = "Keelmark";
-
 /** The embedded resource with this original file name, or null with size 0. */
 const char* resource (const char* fileName, int& size)
 {
@@ -255,7 +253,7 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
 
     // Armed only now: the size set from the remembered scale is not saved again.
     saveSize.callback = [this]
-    { windowsize::save (settingsName, (float) getWidth() / 960.0f); };
+    { windowsize::save (settingsName, pickedScale.takeScaleToSave (getWidth())); };
     saveArmed = true;
 
     updateTimer();
@@ -336,7 +334,10 @@ void TindraEditor::resized()
         lookAndFeel->scale = juce::jlimit (0.75f, 1.5f, scale);
 
     if (saveArmed)
+    {
+        pickedScale.resized (getLocalBounds());
         saveSize.startTimer (500);
+    }
 
     updateTimer();
 }

@@ -3,6 +3,7 @@
 #include "CanvasTravel.h"
 #include "ClickFocus.h"
 #include "NoticesOverlay.h"
+#include "PickedScale.h"
 #include "PluginProcessor.h"
 #include "UpdateChecker.h"
 #include "WindowSize.h"
@@ -223,6 +224,9 @@ private:
     template <typename Tag>
     friend struct TindraEditorAccess;
 
+    /** The application name of the settings file that remembers the window scale. */
+    static constexpr const char* settingsName = "Keelmark";
+
     void timerCallback() override;
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
@@ -297,6 +301,7 @@ private:
     int sceneWait = 0, logoWait = 0, cardWait = 0;
     SaveSize saveSize;
     bool saveArmed = false;
+    windowsize::PickedScale pickedScale;
     kestnotices::Overlay notices;
     orvane::update::UpdateChecker updateChecker;
     std::unique_ptr<juce::FileChooser> chooser;

@@ -1,7 +1,11 @@
 #include "EditorFixture.h"
+#include "MenuRecords.h"
+#include "ShrinkRefusingHost.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -330,4 +334,173 @@ TEST_F (EditorFixture, AWindowOpensAtAScaleThatFitsItsDisplayAndTheRememberedSca
     ASSERT_TRUE (windowsize::fits (2.0f, largeArea)) << largeArea.toString();
     auto& e = open();
     EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1920, 1200));
+}
+
+namespace
+{
+/** The settings menu's window-size item for a scale. */
+MenuRecord sizeItem (TindraEditor& e, float scale)
+{
+    return findItem (e.buildSettingsMenu(), juce::roundToInt (100.0f * scale) + 100);
+}
+
+const char* answerName (ShrinkRefusingHost::Answer answer)
+{
+    return answer == ShrinkRefusingHost::Answer::atOnce ? "AtOnce" : "Later";
+}
+} // namespace
+
+void PrintTo (ShrinkRefusingHost::Answer answer, std::ostream* os)
+{
+    *os << answerName (answer);
+}
+
+/** A window held by a host that never shrinks it, answering at once or later. */
+class RefusedShrinkTest : public EditorFixture, public ::testing::WithParamInterface<ShrinkRefusingHost::Answer>
+{
+protected:
+    /** Opens the window at a remembered scale inside the host. */
+    TindraEditor& openHeld (const juce::String& stored)
+    {
+        writeSettings (home.settingsFile(), settingsWith (stored));
+        auto& e = open();
+        host = std::make_unique<ShrinkRefusingHost> (e, GetParam());
+        return e;
+    }
+
+    /** Picks a window size from the settings menu and lets the host answer. */
+    void pick (TindraEditor& e, float scale)
+    {
+        e.chooseSettingsItem (juce::roundToInt (100.0f * scale) + 100);
+        ASSERT_TRUE (pumpUntil ([this]
+            { return ! host->answering(); },
+            30000));
+    }
+
+    /** The stored scale once the save countdown started so far has ended. */
+    std::string storedAfterTheCountdown()
+    {
+        EXPECT_TRUE (outlastTheSaveCountdown());
+        return storedScale (home.settingsFile()).toStdString();
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        EditorFixture::TearDown();
+    }
+
+    std::unique_ptr<ShrinkRefusingHost> host;
+};
+
+TEST_P (RefusedShrinkTest, APickedSizeIsRememberedWhileTheMenuTicksTheSizeTheWindowHas)
+{
+    auto& e = openHeld ("1.2500");
+    ASSERT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 750));
+
+    pick (e, 1.0f);
+    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 750));
+    EXPECT_EQ (storedAfterTheCountdown(), "1.0000");
+    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 750));
+    EXPECT_TRUE (sizeItem (e, 1.25f).ticked);
+    EXPECT_FALSE (sizeItem (e, 1.0f).ticked);
+
+    // Picking the ticked size the window kept is remembered too; picking it again changes nothing.
+    pick (e, 1.25f);
+    EXPECT_EQ (storedAfterTheCountdown(), "1.2500");
+    pick (e, 1.25f);
+    EXPECT_FALSE (Access::saveSize (e).isTimerRunning());
+
+    // A pick made before the last one was saved gives way to it, the ticked size included.
+    pick (e, 1.0f);
+    pick (e, 1.25f);
+    EXPECT_EQ (storedAfterTheCountdown(), "1.2500");
+    pick (e, 1.0f);
+    pick (e, 0.75f);
+    EXPECT_EQ (storedAfterTheCountdown(), "0.7500");
+    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1200, 750));
+
+    pick (e, 1.0f);
+    EXPECT_EQ (storedAfterTheCountdown(), "1.0000");
+
+    // Closing within the countdown drops a pick like any resize.
+    pick (e, 1.25f);
+    ASSERT_TRUE (Access::saveSize (e).isTimerRunning());
+    host.reset();
+    editor.reset();
+    EXPECT_EQ (storedAfterTheCountdown(), "1.0000");
+
+    auto& next = open();
+    EXPECT_EQ (next.getLocalBounds(), juce::Rectangle<int> (0, 0, 960, 600));
+}
+
+TEST_P (RefusedShrinkTest, ADragIsRememberedAsDraggedAndAGrantedPickAsBefore)
+{
+    auto& e = openHeld ("1.2500");
+
+    // Growing is granted: saved as the window's size, as ever.
+    pick (e, 1.5f);
+    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1440, 900));
+    EXPECT_EQ (storedAfterTheCountdown(), "1.5000");
+
+    // A drag after the host's answer, before the save, wins over the pick.
+    pick (e, 1.0f);
+    EXPECT_EQ (e.getWidth(), 1440);
+    host->drag (1600, 1000);
+    EXPECT_EQ (storedAfterTheCountdown(), "1.6667");
+
+    // And a drag after the pick was saved.
+    pick (e, 1.25f);
+    EXPECT_EQ (e.getWidth(), 1600);
+    EXPECT_EQ (storedAfterTheCountdown(), "1.2500");
+    host->drag (1920, 1200);
+    EXPECT_EQ (storedAfterTheCountdown(), "2.0000");
+    EXPECT_TRUE (sizeItem (e, 2.0f).ticked);
+}
+
+INSTANTIATE_TEST_SUITE_P (Answers,
+    RefusedShrinkTest,
+    ::testing::Values (ShrinkRefusingHost::Answer::atOnce, ShrinkRefusingHost::Answer::later),
+    [] (const ::testing::TestParamInfo<ShrinkRefusingHost::Answer>& answerInfo)
+    { return std::string (answerName (answerInfo.param)); });
+
+TEST (PickedScale, APickHoldsThroughTheHostsAnswerAndGivesWayToAnyOtherSize)
+{
+    using Size = juce::Rectangle<int>;
+    const Size small (960, 600), medium (1200, 750), large (1440, 900), larger (1600, 1000);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Size> sizes;
+        float saved;
+    };
+
+    // From a medium window, 100 % is picked; then the window takes these sizes in turn.
+    const Case cases[] {
+        { "granted", { small }, 1.0f },
+        { "kept", { small, medium }, 1.0f },
+        { "kept, then granted after all", { small, medium, small, medium }, 1.0f },
+        { "answered with a size of the host's own", { small, large }, 1.0f },
+        { "kept, then dragged", { small, medium, larger }, 1.6667f },
+        { "granted, then dragged in steps", { small, large, larger }, 1.6667f },
+    };
+
+    for (const auto& c : cases)
+    {
+        windowsize::PickedScale picked;
+        picked.pick (1.0f, small, medium);
+        for (auto size : c.sizes)
+            picked.resized (size);
+        EXPECT_NEAR (picked.takeScaleToSave (c.sizes.back().getWidth()), c.saved, 1.0e-4f) << c.what;
+        // The save uses the pick up: the next is the window's own size again.
+        EXPECT_FALSE (picked.holds()) << c.what;
+        EXPECT_NEAR (picked.takeScaleToSave (1100), 1100.0f / 960.0f, 1.0e-6f) << c.what;
+    }
+
+    // Picking the size the window has: any change is a resize of its own.
+    windowsize::PickedScale picked;
+    picked.pick (1.25f, medium, medium);
+    picked.resized (large);
+    EXPECT_NEAR (picked.takeScaleToSave (1440), 1.5f, 1.0e-6f);
 }
