@@ -3,6 +3,7 @@
 #include "XRequestGuard.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/Xproto.h>
 #include <X11/Xresource.h>
 #if JUCE_USE_XCURSOR
@@ -25,7 +26,9 @@
 // forced.
 #include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -65,6 +68,15 @@ struct GoneFocus
         *revert = RevertToParent;
     }
 };
+
+/** A trap of a GTK host's: what its requests get wrong meanwhile it keeps to itself. */
+std::atomic<int> trapped { 0 };
+
+int trapHandler (::Display*, XErrorEvent*)
+{
+    ++trapped;
+    return 0;
+}
 
 class RealInputXErrors : public EmbeddedHostFixture
 {
@@ -204,8 +216,7 @@ TEST_F (RealInputXErrors, TheHostsOwnErrorsStillReachItsHandlerAndNothingOfThePl
     openEmbedded();
     const auto gone = goneWindow();
 
-    // One read while the plug-in's handler is in place (inside one of the framework's calls), one
-    // read between them.
+    // One read through the framework's table of Xlib functions, one directly.
     XMapWindow (host, gone);
     juce::X11Symbols::getInstance()->xSync (host, False);
     XMapWindow (host, gone);
@@ -220,4 +231,61 @@ TEST_F (RealInputXErrors, TheHostsOwnErrorsStillReachItsHandlerAndNothingOfThePl
     }
 
     EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "a handler of the plug-in's stayed installed";
+}
+
+TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHearsItsErrors)
+{
+    openEmbedded();
+    const auto gone = goneWindow();
+
+    // A GTK host's thread: it opens an error trap (saving the process's handler and putting its own
+    // in) around requests on a connection of its own and closes it again (putting the saved handler
+    // back), as fast as it can, while the framework reads the view's events on this thread.
+    std::atomic<bool> stop { false };
+    std::atomic<int> traps { 0 };
+    trapped = 0;
+    std::thread gtkThread ([&]
+        {
+            auto* own = XOpenDisplay (nullptr);
+            while (! stop.load())
+            {
+                const auto saved = XSetErrorHandler (trapHandler);
+                XMapWindow (own, gone);
+                XSync (own, False);
+                XSetErrorHandler (saved);
+                ++traps;
+            }
+            XCloseDisplay (own);
+        });
+
+    // The pointer moves over the view: each move is an event the framework reads and answers with
+    // requests of its own, and the framework asks where the pointer is.
+    const auto at = editor->getScreenBounds();
+    int moves = 0;
+    for (; moves < 400 || traps.load() < 2000; ++moves)
+    {
+        for (int i = 0; i < 5; ++i)
+            juce::Desktop::getMousePosition();
+
+        const auto to = at.getPosition() + juce::Point<int> (20 + (moves * 37) % (at.getWidth() - 40), 20 + (moves * 53) % (at.getHeight() - 40));
+        XTestFakeMotionEvent (host, -1, to.x, to.y, CurrentTime);
+        XSync (host, False);
+        if (! pumpUntil ([&]
+                { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == to; },
+                30000))
+            break;
+    }
+
+    stop = true;
+    gtkThread.join();
+    ASSERT_GE (moves, 400) << "the framework stopped hearing the pointer";
+    EXPECT_EQ (trapped.load(), traps.load()) << "each trap heard the error of its own request";
+
+    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "the handler installed afterwards is not the host's";
+    hostErrors.clear();
+    XMapWindow (host, gone);
+    XSync (host, False);
+    ASSERT_EQ (hostErrors.size(), 1u) << "an error of the host's own request did not reach its handler";
+    EXPECT_EQ (hostErrors.front().display, host);
+    EXPECT_EQ (hostErrors.front().code, BadWindow);
 }
