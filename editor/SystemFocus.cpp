@@ -23,8 +23,31 @@ bool restsWithNoOtherApplication()
         x->xGetInputFocus (display, &focus, &revertTo);
     }
 
-    if (focus == None || focus == PointerRoot || focus == x->xRootWindow (display, x->xDefaultScreen (display)))
+    const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
+    if (focus == None || focus == PointerRoot || focus == root)
         return true;
+
+    // A window manager that gives the focus to no client rests it on a window of its own, the one it
+    // names on the root as its check window (as openbox does when the window that held it closes).
+    if (const auto check = x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True); check != None)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        ::Window manager = None;
+        {
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            if (x->xGetWindowProperty (display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &remaining, &data) == Success
+                && data != nullptr && type == XA_WINDOW && format == 32 && items == 1)
+                manager = (::Window) *reinterpret_cast<unsigned long*> (data);
+        }
+        if (data != nullptr)
+            x->xFree (data);
+
+        if (manager != None && focus == manager)
+            return true;
+    }
 
     // Only compared, never asked about: the focus window may be another client's and gone by now, and
     // an error on this connection would end a host. So a window inside one of the plug-in's own (which

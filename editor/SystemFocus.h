@@ -4,7 +4,8 @@
 namespace tindra::systemfocus
 {
 /** Whether the system's keyboard focus rests where taking it harms no other application: on no
-    window, on the screen's root (a closed pop-up of this plug-in leaves it there) or on a window of
+    window, on the screen's root (a closed pop-up of this plug-in leaves it there), on the window
+    manager's own window (where a manager rests it when it gives it to no client) or on a window of
     this plug-in. False wherever that cannot be told, so that nothing is taken there: on every
     platform but Linux, and with no connection to the display. */
 bool restsWithNoOtherApplication();
