@@ -131,7 +131,7 @@ TEST_F (RealInputFocus, TheNoticesTakeTheFocusOnlyFromWhatLiesUnderThem)
     window.addToDesktop (0);
     window.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&]
-        { return window.isShowing(); },
+        { return window.isShowing() && (! WindowManager::running() || WindowManager::settled (window)); },
         30000));
 
     // A click makes the native window the active one.
