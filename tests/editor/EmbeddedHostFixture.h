@@ -71,15 +71,7 @@ protected:
     void followTheFrame()
     {
         ASSERT_TRUE (pumpUntil ([&]
-            {
-                ::Window root = 0, parent = 0, *children = nullptr;
-                unsigned int count = 0;
-                if (XQueryTree (host, hostFrame, &root, &parent, &children, &count) == 0)
-                    return false;
-                if (children != nullptr)
-                    XFree (children);
-                return parent != root;
-            },
+            { return WindowManager::framed (host, hostFrame); },
             30000))
             << "the window manager never framed the host's window";
 

@@ -50,6 +50,17 @@ bool managerAnnounced (::Display* display)
 }
 } // namespace
 
+bool WindowManager::framed (::Display* display, unsigned long window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return false;
+    if (children != nullptr)
+        XFree (children);
+    return parent != root;
+}
+
 WindowManager::~WindowManager()
 {
     if (child == 0)
@@ -84,17 +95,6 @@ bool WindowManager::frames()
 
     // A manager announces itself a moment before it handles windows, and one mapped in that moment
     // stays unmanaged: so probe windows, one after another, until one is framed.
-    const auto framed = [display] (::Window probe)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (display, probe, &root, &parent, &children, &count) == 0)
-            return false;
-        if (children != nullptr)
-            XFree (children);
-        return parent != root;
-    };
-
     bool managed = false;
     const auto limit = juce::Time::getMillisecondCounter() + 30000;
     while (! managed && juce::Time::getMillisecondCounter() < limit)
@@ -106,7 +106,7 @@ bool WindowManager::frames()
         for (int i = 0; i < 25 && ! managed; ++i)
         {
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
-            managed = framed (probe);
+            managed = framed (display, probe);
         }
 
         XDestroyWindow (display, probe);
@@ -128,19 +128,13 @@ bool WindowManager::settled (const juce::Component& topLevel)
         return false;
 
     const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    ::Window root = 0, parent = 0, *children = nullptr, child = 0;
-    unsigned int count = 0;
+    ::Window child = 0;
     int x = 0, y = 0;
-    bool framed = false;
-    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
-    {
-        if (children != nullptr)
-            XFree (children);
-        framed = parent != root && XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child);
-    }
+    const auto placed = framed (display, window)
+                        && XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
     XCloseDisplay (display);
 
-    return framed && topLevel.getScreenPosition() == juce::Point<int> (x, y);
+    return placed && topLevel.getScreenPosition() == juce::Point<int> (x, y);
 }
 
 bool WindowManager::start()

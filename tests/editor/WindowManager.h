@@ -7,6 +7,8 @@ namespace juce
 class Component;
 }
 
+struct _XDisplay; // Xlib's Display
+
 /** A window manager on the test's display, as every real desktop runs one: it frames top-level
     windows and moves the keyboard focus on a click, which changes the order of the focus events a
     window sees. Starts openbox for the life of the object, unless one already runs on the display;
@@ -30,6 +32,9 @@ public:
     /** Whether a window manager has framed a top-level window of the framework's and the framework
         knows where on the screen the manager put it. */
     static bool settled (const juce::Component& topLevel);
+
+    /** Whether a top-level window has been framed: its parent is no longer the screen's root. */
+    static bool framed (_XDisplay* display, unsigned long window);
 
 private:
     /** Whether the manager frames a window mapped now (30 s at most). */
