@@ -13,7 +13,9 @@
 /** The window as a Linux host holds it: the host, on an X connection of its own, owns a top-level
     window, and the plug-in's view (a plain component around the editor, as the host wrapper makes
     it) lives inside that window as a child window of it. Real pointer and keys as in
-    RealInputFixture, so the suites built on it are named RealInput... and run alone. */
+    RealInputFixture, so the suites built on it are named RealInput... and run alone. The host's
+    window is a plain one that reads core key events, unless a suite brings a toolkit's window of
+    its own (see coreHostWindow). */
 class EmbeddedHostFixture : public RealInputFixture
 {
 protected:
@@ -22,6 +24,8 @@ protected:
         RealInputFixture::SetUp();
         host = XOpenDisplay (nullptr);
         ASSERT_NE (host, nullptr);
+        if (! coreHostWindow)
+            return;
 
         hostFrame = XCreateSimpleWindow (host, DefaultRootWindow (host), 40, 40, 960, 600, 0, 0, 0);
         XSelectInput (host, hostFrame, KeyPressMask | KeyReleaseMask);
@@ -35,9 +39,20 @@ protected:
 
         if (host != nullptr)
         {
-            XDestroyWindow (host, hostFrame);
+            if (coreHostWindow && hostFrame != 0)
+                XDestroyWindow (host, hostFrame);
             XCloseDisplay (host);
         }
+    }
+
+    /** Clicks a knob, so the view holds the keyboard focus as it does once a user touched it. */
+    void focusKnob (const char* id)
+    {
+        auto& knob = *editor->knobFor (id);
+        ASSERT_TRUE (input.click (knob));
+        ASSERT_TRUE (pumpUntil ([&]
+            { return knob.hasKeyboardFocus (false); },
+            30000));
     }
 
     /** Opens the window inside the host's window. */
@@ -117,6 +132,10 @@ protected:
         }
         return events;
     }
+
+    /** Cleared by a suite whose host window another toolkit makes; it puts that window's id in
+        hostFrame before openEmbedded, and destroys the window itself. */
+    bool coreHostWindow = true;
 
     ::Display* host = nullptr;
     ::Window hostFrame = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 namespace
 {
@@ -10,16 +11,6 @@ namespace
 class RealInputHostKeys : public EmbeddedHostFixture
 {
 protected:
-    /** Clicks a knob, so the view holds the keyboard focus as it does once a user touched it. */
-    void focusKnob (const char* id)
-    {
-        auto& knob = *editor->knobFor (id);
-        ASSERT_TRUE (input.click (knob));
-        ASSERT_TRUE (pumpUntil ([&]
-            { return knob.hasKeyboardFocus (false); },
-            30000));
-    }
-
     /** Gathers the host's events until the press of F12 (the key the real input ends each press
         with, which nothing of the window uses) has been passed on to the host's window: every key
         passed on before it has arrived by then. */
@@ -45,6 +36,13 @@ protected:
             if (e.type == type && e.xkey.window == window && e.xkey.keycode == keycode)
                 return e.xkey;
         return std::nullopt;
+    }
+
+    /** How many key events of that type and key code came to that window. */
+    static long count (const std::vector<XEvent>& events, int type, ::Window window, unsigned int keycode)
+    {
+        return std::count_if (events.begin(), events.end(), [&] (const XEvent& e)
+            { return e.type == type && e.xkey.window == window && e.xkey.keycode == keycode; });
     }
 };
 
@@ -79,11 +77,28 @@ TEST_F (RealInputHostKeys, KeysTheWindowDoesNotUseGoOnToTheHostsWindowAsTheKeybo
         { "Ctrl+Y", "y", { "Control_L" }, false, false },
         { "Up on the focused knob", "Up", {}, false, false },
         { "Down on the focused knob", "Down", {}, false, false },
+        // Keys the framework never hands to a component: they go on as they come.
+        { "Play (a host's transport)", "XF86AudioPlay", {}, false, true },
+        { "Pause (media)", "XF86AudioPause", {}, false, true },
+        { "Stop (media)", "XF86AudioStop", {}, false, true },
+        { "Next (media)", "XF86AudioNext", {}, false, true },
+        { "Previous (media)", "XF86AudioPrev", {}, false, true },
+        { "Menu", "Menu", {}, false, true },
+        { "Pause/Break", "Pause", {}, false, true },
+        { "Print", "Print", {}, false, true },
+        { "Scroll Lock", "Scroll_Lock", {}, false, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        ASSERT_NE (XKeysymToKeycode (host, XStringToKeysym (c.key)), 0) << "the display's keyboard has no such key";
+
+        // A window manager takes Print for itself (openbox's default keys), as a desktop does, so
+        // no window of the plug-in ever sees it there.
+        if (WindowManager::running() && std::string_view (c.key) == "Print")
+            continue;
+
         focusKnob ("delay");
         if (c.learnPending)
             e.learnChosen ("delay", 1);
@@ -101,6 +116,8 @@ TEST_F (RealInputHostKeys, KeysTheWindowDoesNotUseGoOnToTheHostsWindowAsTheKeybo
         const auto released = find (events, KeyRelease, hostFrame, code);
         EXPECT_EQ (passed.has_value(), c.passedOn);
         EXPECT_EQ (released.has_value(), c.passedOn) << "a release goes where its press went, and only there";
+        EXPECT_EQ (count (events, keyPressType, hostFrame, code), c.passedOn ? 1 : 0) << "a key is passed on once";
+        EXPECT_EQ (count (events, KeyRelease, hostFrame, code), c.passedOn ? 1 : 0) << "a key is passed on once";
 
         if (passed)
         {
