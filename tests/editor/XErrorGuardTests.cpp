@@ -249,10 +249,10 @@ TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHe
             auto* own = XOpenDisplay (nullptr);
             while (! stop.load())
             {
-                const auto saved = XSetErrorHandler (trapHandler);
+                const auto before = XSetErrorHandler (trapHandler);
                 XMapWindow (own, gone);
                 XSync (own, False);
-                XSetErrorHandler (saved);
+                XSetErrorHandler (before);
                 ++traps;
             }
             XCloseDisplay (own);
