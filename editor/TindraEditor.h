@@ -6,6 +6,7 @@
 #include "PickedScale.h"
 #include "PluginProcessor.h"
 #include "UpdateChecker.h"
+#include "WaitingXEvents.h"
 #include "WindowSize.h"
 
 #include "DarkKey.h"
@@ -307,6 +308,9 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Array<juce::File> userPresets;
     tindra::ClickFocus clickFocus { content, *this };
+    // What the display server reports (an area a closed menu uncovered) reaches the window even
+    // when the framework's connection read it away from the host's run loop.
+    tindra::WaitingXEvents waitingXEvents;
 
     // Timer, meters and artwork
     /** One tick at a time of the high-resolution millisecond counter; tests pass their own clock. */

@@ -1,0 +1,15 @@
+#pragma once
+
+/** The framework's own connection to the X display, as the tests need to see it: kept apart from the
+    framework's headers, whose X declarations bring Xlib's macros with them. Without a display both
+    report nothing. */
+namespace frameworkconnection
+{
+/** Asks the display server for an answer on the framework's connection and waits for it, away from
+    the framework's event handling, as the framework does when it closes one of its windows: whatever
+    the server sent before the answer is read into the connection's queue on the way. */
+void waitForAnAnswer();
+
+/** How many events the framework's connection holds read but not yet handed to the framework. */
+int eventsWaiting();
+} // namespace frameworkconnection
