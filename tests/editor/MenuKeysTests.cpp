@@ -194,9 +194,11 @@ TEST_F (RealInputAfterMenu, TheKeyAfterAMenuPickedWithTheMouseGoesWhereTheUserEx
             delayUndone },
         { "About from the settings menu, then Return, then Ctrl+Z", moveDelay, middleOf ("Settings"), false, { "About Tavrin Keelmark" + ellipsis }, "Return", false, [this, delayUndone] (TindraEditor& e)
             {
-                // Once the alert has gone, the window has the keys again.
-                return pumpUntil ([]
-                           { return ! anAlertShows(); },
+                // Once the alert has gone, the window has the keys again: the user types once the
+                // system's focus is back on it (a window manager hands it back a moment after the
+                // alert's own window has gone).
+                return pumpUntil ([&e]
+                           { return ! anAlertShows() && e.hasKeyboardFocus (true) && e.getPeer() != nullptr && e.getPeer()->isFocused(); },
                            30000)
                        && input.press ("z", true) && delayUndone (e);
             } },
