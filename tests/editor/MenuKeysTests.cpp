@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "ForeignWindow.h"
 #include "RealInputFixture.h"
 #include "Screenshots.h"
@@ -25,18 +26,6 @@ using Access = TindraEditorAccess<MenuKeysTag>;
 using Checker = orvane::update::UpdateChecker;
 const juce::String ellipsis = juce::String::fromUTF8 ("\xe2\x80\xa6");
 
-/** The component below `root` with that name, or null. */
-juce::Component* componentNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = componentNamed (*child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 /** The middle of the window's component of that name on the screen. */
 std::function<juce::Point<int> (TindraEditor&)> middleOf (const char* name)

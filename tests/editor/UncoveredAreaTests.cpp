@@ -1,3 +1,4 @@
+#include "ComponentSearch.h"
 #include "EmbeddedHostFixture.h"
 #include "FrameworkConnection.h"
 #include "Screenshots.h"
@@ -144,17 +145,6 @@ protected:
         escape
     };
 
-    static juce::Component* named (juce::Component& root, const juce::String& name)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-            if (auto* found = named (*child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     /** Opens and closes each menu each way, checking the screen over it after each. */
     void everyMenuLeavesNoPicture (TindraEditor& e, const juce::String& size, const juce::String& shotName)
@@ -167,7 +157,7 @@ protected:
                 { return middle (*w.keyNamed ("Menu")); },
                 false },
             { "the preset list", [&] (TindraEditor& w)
-                { return middle (*named (w, "Preset")); },
+                { return middle (*componentNamed (w, "Preset")); },
                 false },
             { "the settings menu", [&] (TindraEditor& w)
                 { return middle (*w.keyNamed ("Settings")); },
