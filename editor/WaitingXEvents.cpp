@@ -8,8 +8,6 @@
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
 
- #include <vector>
-
  // The framework's way to run the handler it registered for a file descriptor, as its own VST3
  // wrapper does when the host reports the descriptor readable.
  #include <juce_events/native/juce_linux_EventLoopInternal.h>
