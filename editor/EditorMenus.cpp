@@ -1,10 +1,10 @@
 #include "TindraEditor.h"
 
 #include "BuildSettings.h"
-#include "HostKeys.h"
+#include "desktop/HostKeys.h"
 #include "Launcher.h"
 #include "MenuContents.h"
-#include "PopupFocus.h"
+#include "desktop/PopupFocus.h"
 #include "MenuIds.h"
 #include "PresetFile.h"
 #include "PresetStepping.h"

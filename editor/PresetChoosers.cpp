@@ -1,7 +1,7 @@
 #include "TindraEditor.h"
 
 #include "ChooserLauncher.h"
-#include "PopupFocus.h"
+#include "desktop/PopupFocus.h"
 #include "PresetFile.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "TindraEditor.h"
 
 #include "EmbeddedResources.h"
-#include "HostKeys.h"
-#include "XRequestGuard.h"
+#include "desktop/HostKeys.h"
+#include "desktop/XRequestGuard.h"
 #include "Palette.h"
 
 namespace

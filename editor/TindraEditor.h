@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CanvasTravel.h"
-#include "ClickFocus.h"
+#include "desktop/ClickFocus.h"
 #include "NoticesOverlay.h"
 #include "PickedScale.h"
 #include "PluginProcessor.h"
 #include "UpdateChecker.h"
-#include "WaitingXEvents.h"
+#include "desktop/WaitingXEvents.h"
 #include "WindowSize.h"
 
 #include "DarkKey.h"

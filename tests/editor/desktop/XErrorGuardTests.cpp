@@ -1,6 +1,6 @@
-#include "EmbeddedHostFixture.h"
+#include "editor/EmbeddedHostFixture.h"
 
-#include "XRequestGuard.h"
+#include "desktop/XRequestGuard.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>

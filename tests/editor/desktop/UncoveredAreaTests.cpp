@@ -1,7 +1,7 @@
-#include "ComponentSearch.h"
-#include "EmbeddedHostFixture.h"
+#include "editor/ComponentSearch.h"
+#include "editor/EmbeddedHostFixture.h"
 #include "FrameworkConnection.h"
-#include "Screenshots.h"
+#include "editor/Screenshots.h"
 
 #include "Parameters.h"
 

@@ -1,4 +1,4 @@
-#include "EmbeddedHostFixture.h"
+#include "editor/EmbeddedHostFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
