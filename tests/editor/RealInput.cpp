@@ -23,6 +23,16 @@ bool pumpUntil (Condition condition)
     return true;
 }
 
+/** The native window of the framework's that it believes lies at a point of the screen (0 where it
+    believes in none). */
+::Window windowMeantAt (juce::Point<int> at)
+{
+    if (auto* component = juce::Desktop::getInstance().findComponentAt (at))
+        if (auto* peer = component->getPeer())
+            return (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+    return 0;
+}
+
 /** Counts the mouse releases that the framework hands to any component. */
 struct Releases : public juce::MouseListener
 {
@@ -61,6 +71,21 @@ struct RealInput::Connection
             XCloseDisplay (display);
     }
 
+    /** The innermost window the server has under the pointer now. */
+    ::Window windowUnderPointer() const
+    {
+        auto window = DefaultRootWindow (display);
+        for (;;)
+        {
+            ::Window root = 0, child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+            if (! XQueryPointer (display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == None)
+                return window;
+            window = child;
+        }
+    }
+
     void key (const char* name, bool down)
     {
         XTestFakeKeyEvent (display, XKeysymToKeycode (display, XStringToKeysym (name)), down ? True : False, CurrentTime);
@@ -90,6 +115,16 @@ bool RealInput::click (juce::Point<int> at, Button button)
     XSync (display, False);
     if (! pumpUntil ([&]
             { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == at; }))
+        return false;
+
+    // The press goes to whatever window the server has under the pointer. The framework believes in a
+    // window there as soon as it has asked for it, but a window manager frames a new window first and
+    // maps the frame a moment later, and a busy machine may run the click in between: it then lands on
+    // the screen's root and is lost. So the press waits until the server has the framework's window
+    // under the pointer.
+    const auto meant = windowMeantAt (at);
+    if (meant != 0 && ! pumpUntil ([&]
+            { return connection->windowUnderPointer() == meant; }))
         return false;
 
     Releases releases;

@@ -127,10 +127,13 @@ bool WindowManager::settled (const juce::Component& topLevel)
     if (display == nullptr)
         return false;
 
+    // Framed is not yet shown: the manager maps its frame after it has reparented the window.
     const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
     ::Window child = 0;
     int x = 0, y = 0;
+    XWindowAttributes attributes {};
     const auto placed = framed (display, window)
+                        && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable
                         && XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
     XCloseDisplay (display);
 

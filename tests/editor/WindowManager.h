@@ -29,8 +29,8 @@ public:
     /** Whether a window manager has said it manages the screen. */
     static bool running();
 
-    /** Whether a window manager has framed a top-level window of the framework's and the framework
-        knows where on the screen the manager put it. */
+    /** Whether a window manager has framed a top-level window of the framework's and shows it, and
+        the framework knows where on the screen the manager put it. */
     static bool settled (const juce::Component& topLevel);
 
     /** Whether a top-level window has been framed: its parent is no longer the screen's root. */
