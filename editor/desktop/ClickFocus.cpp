@@ -1,5 +1,7 @@
 #include "ClickFocus.h"
 
+#include "SystemFocus.h"
+
 namespace tindra
 {
 ClickFocus::ClickFocus (juce::Component& canvasToWatch, juce::Component& windowToFocus)
@@ -20,6 +22,7 @@ void ClickFocus::mouseDown (const juce::MouseEvent& e)
     {
         if (c->getWantsKeyboardFocus() && c->isEnabled())
         {
+            picked = c;
             remember (*c);
             return;
         }
@@ -28,7 +31,33 @@ void ClickFocus::mouseDown (const juce::MouseEvent& e)
     if (window.isShowing() && ! window.hasKeyboardFocus (false))
         window.grabKeyboardFocus();
 
+    picked = &window;
     remember (window);
+}
+
+void ClickFocus::mouseUp (const juce::MouseEvent&)
+{
+    if (auto* c = picked.getComponent())
+        keepKeys (*c);
+    picked = nullptr;
+}
+
+void ClickFocus::keepKeys (juce::Component& picked)
+{
+    // Under a window manager a click on the window also reaches the host's top-level window, which
+    // the manager asks to take the focus (stamped with the click's time). A host toolkit answers by
+    // putting the focus on a window of its own, and when that answer reaches the display server
+    // after the press gave us the focus, within the same millisecond, it wins: the click would end
+    // with the keys in the host. The release comes after the host has answered (a hand holds the
+    // button far longer than that), so here the window takes the focus back for what was picked.
+    // Only from the host around the window: a window the click opened (an alert), or another
+    // application, keeps what it took.
+    auto* peer = picked.getPeer();
+    if (peer == nullptr || ! picked.isShowing() || peer->isFocused()
+        || ! systemfocus::restsInTheHostAround ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
+        return;
+
+    peer->grabFocus();
 }
 
 void ClickFocus::remember (juce::Component& picked)

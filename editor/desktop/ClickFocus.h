@@ -11,7 +11,8 @@ namespace tindra
     never to a control the user did not pick. Without it the framework hands such a click's focus to
     the first control on the canvas, so arrow keys would then turn that knob. A click on a control or
     on the canvas also becomes what the window gives the keys back to when the system's focus returns
-    to it, which under a window manager happens right after the click. */
+    to it, which under a window manager happens right after the click, and the window still holds
+    the system's focus when the click ends. */
 class ClickFocus : public juce::MouseListener
 {
 public:
@@ -20,14 +21,19 @@ public:
     ~ClickFocus() override;
 
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 private:
     /** Makes the native window hand the keys back to what the click picked when it next gets the
         system's focus. */
     static void remember (juce::Component& picked);
 
+    /** Takes the system's focus back for what the click picked, if it went elsewhere meanwhile. */
+    static void keepKeys (juce::Component& picked);
+
     juce::Component& canvas;
     juce::Component& window;
+    juce::Component::SafePointer<juce::Component> picked;
 
     JUCE_DECLARE_NON_COPYABLE (ClickFocus)
 };

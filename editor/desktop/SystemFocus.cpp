@@ -58,6 +58,60 @@ bool restsWithNoOtherApplication()
 #endif
 }
 
+#if JUCE_LINUX
+namespace
+{
+    /** The window just below the root that holds `window` (a window manager's frame, or a top-level
+        window of its own); None when it cannot be told (the window has gone: the error stays in the
+        framework's connection). */
+    ::Window topLevelOf (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        for (;;)
+        {
+            ::Window root = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                    return None;
+            }
+            if (children != nullptr)
+                x->xFree (children);
+            if (parent == None || parent == root)
+                return parent == root ? window : None;
+            window = parent;
+        }
+    }
+} // namespace
+#endif
+
+bool restsInTheHostAround (unsigned long view)
+{
+#if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr || view == None)
+        return false;
+
+    ::Window focus = None;
+    int revertTo = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revertTo);
+    }
+
+    if (focus == None || focus == PointerRoot || focus == view || isPlugInWindow (focus))
+        return false;
+
+    const auto around = topLevelOf (display, (::Window) view);
+    return around != None && topLevelOf (display, focus) == around;
+#else
+    juce::ignoreUnused (view);
+    return false;
+#endif
+}
+
 bool isPlugInWindow (unsigned long window)
 {
 #if JUCE_LINUX

@@ -10,6 +10,11 @@ namespace tindra::systemfocus
     platform but Linux, and with no connection to the display. */
 bool restsWithNoOtherApplication();
 
+/** Whether the system's keyboard focus rests on another window inside the same top-level window as
+    `view` (a native window of the plug-in's): on the host's window that holds it, or on one of the
+    host's windows beside it. False on every platform but Linux. */
+bool restsInTheHostAround (unsigned long view);
+
 /** Whether a native X window is one of this plug-in's own (the framework's window of one of its
     components); told without asking the display about it. False on every platform but Linux. */
 bool isPlugInWindow (unsigned long window);

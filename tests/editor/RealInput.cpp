@@ -33,13 +33,15 @@ bool pumpUntil (Condition condition)
     return 0;
 }
 
-/** Counts the mouse releases that the framework hands to any component. */
-struct Releases : public juce::MouseListener
+/** Counts the mouse presses and releases that the framework hands to any component. */
+struct Buttons : public juce::MouseListener
 {
-    Releases() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
-    ~Releases() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
-    void mouseUp (const juce::MouseEvent&) override { ++count; }
-    int count = 0;
+    Buttons() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~Buttons() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+    void mouseDown (const juce::MouseEvent&) override { ++presses; }
+    void mouseUp (const juce::MouseEvent&) override { ++releases; }
+    int presses = 0;
+    int releases = 0;
 };
 
 /** Sees a key that nothing else took arrive at the top of the window that has the focus. */
@@ -104,7 +106,16 @@ bool RealInput::available() const
     return connection->extension;
 }
 
-bool RealInput::click (juce::Point<int> at, Button button)
+bool RealInput::waitFor (const std::function<bool()>& condition)
+{
+    return pumpUntil ([&]
+        {
+            if (alongside)
+                alongside();
+            return condition(); });
+}
+
+bool RealInput::click (juce::Point<int> at, Button button, const std::function<void()>& whileDown)
 {
     if (! available())
         return false;
@@ -113,7 +124,7 @@ bool RealInput::click (juce::Point<int> at, Button button)
     auto* display = connection->display;
     XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
     XSync (display, False);
-    if (! pumpUntil ([&]
+    if (! waitFor ([&]
             { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == at; }))
         return false;
 
@@ -123,16 +134,27 @@ bool RealInput::click (juce::Point<int> at, Button button)
     // the screen's root and is lost. So the press waits until the server has the framework's window
     // under the pointer.
     const auto meant = windowMeantAt (at);
-    if (meant != 0 && ! pumpUntil ([&]
+    if (meant != 0 && ! waitFor ([&]
             { return connection->windowUnderPointer() == meant; }))
         return false;
 
-    Releases releases;
+    // The release waits for the press to be handled, so that whatever answers the press first (a
+    // window manager's focus change, the host's answer to that) has come before it, as with a hand.
+    Buttons buttons;
     XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+    XSync (display, False);
+    const auto pressed = waitFor ([&]
+        { return buttons.presses > 0; });
+    if (pressed && whileDown)
+        whileDown();
+    if (pressed && alongside)
+        alongside();
+
+    // Released in any case, so that no button stays down on the display for the tests after.
     XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
     XSync (display, False);
-    return pumpUntil ([&]
-        { return releases.count > 0; });
+    return pressed && waitFor ([&]
+        { return buttons.releases > 0; });
 }
 
 bool RealInput::send (const char* keyName, const std::vector<const char*>& modifiers)
@@ -178,7 +200,7 @@ bool RealInput::pressAndWait (const char* keyName, const std::vector<const char*
     // the one before it has been handled. A window that goes meanwhile was closed by the key.
     Arrivals arrivals;
     top->addKeyListener (&arrivals);
-    const auto handled = send ("F12", {}) && pumpUntil ([&]
+    const auto handled = send ("F12", {}) && waitFor ([&]
                              { return arrivals.seen || top == nullptr; });
     if (top != nullptr)
         top->removeKeyListener (&arrivals);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include <vector>
 #include <memory>
 
@@ -26,8 +28,17 @@ public:
     /** Whether the display offers the test extension. */
     bool available() const;
 
-    /** Moves the pointer to a point of the screen, then presses and releases a button there. */
-    bool click (juce::Point<int> screenPosition, Button button = Button::left);
+    /** A second message loop of the test's (a toolkit's that holds a host window) to run whenever
+        this waits, as a host runs its own beside the framework's; it should also wait until the
+        display server has taken in what its run sent. */
+    void runAlongside (std::function<void()> loop) { alongside = std::move (loop); }
+
+    /** Moves the pointer to a point of the screen, then presses and releases a button there. The
+        release follows once the framework has handled the press, as a hand is slower than that. */
+    bool click (juce::Point<int> screenPosition, Button button = Button::left) { return click (screenPosition, button, {}); }
+
+    /** The same, running `whileDown` between the press (handled) and the release. */
+    bool click (juce::Point<int> screenPosition, Button button, const std::function<void()>& whileDown);
 
     /** Clicks the middle of a component. */
     bool click (const juce::Component& target, Button button = Button::left) { return click (target.getScreenBounds().getCentre(), button); }
@@ -52,8 +63,12 @@ private:
     /** Plays a key, then waits until the framework has handled it. */
     bool pressAndWait (const char* keyName, const std::vector<const char*>& modifiers);
 
+    /** Runs the message loop and the one alongside until the condition holds, for at most 30 s. */
+    bool waitFor (const std::function<bool()>& condition);
+
     struct Connection;
     std::unique_ptr<Connection> connection;
+    std::function<void()> alongside;
 
     JUCE_DECLARE_NON_COPYABLE (RealInput)
 };

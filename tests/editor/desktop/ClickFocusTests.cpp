@@ -1,4 +1,6 @@
 #include "editor/EmbeddedHostFixture.h"
+#include "editor/ForeignWindow.h"
+#include "FrameworkConnection.h"
 
 #include "Parameters.h"
 
@@ -94,4 +96,62 @@ TEST_F (RealInputClickFocus, AClickGivesTheKeysToTheKnobClickedOrToTheWindow)
         else
             EXPECT_TRUE (e.hasKeyboardFocus (false)) << "a click on what takes no focus gives the keys to the window";
     }
+}
+
+TEST_F (RealInputClickFocus, TheKeysStayWithWhatTheClickPickedWhenTheHostTakesTheFocusDuringTheClick)
+{
+    auto& e = openEmbedded();
+
+    // A toolkit keeps a focus window of its own inside its top-level and answers the window manager's
+    // focus message of a click by putting the focus there; an answer that reaches the server after
+    // the press gave the view the focus takes it from the view.
+    const auto toolkitFocus = XCreateWindow (host, hostFrame, 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    XMapWindow (host, toolkitFocus);
+    XSync (host, False);
+    const auto hostAnswers = [&]
+    {
+        XSetInputFocus (host, toolkitFocus, RevertToParent, CurrentTime);
+        XSync (host, False);
+    };
+
+    const Target targets[] {
+        { "Delay", [&] { return onKnob ("delay"); }, "delay" },
+        { "an empty spot of the scene", [&] { return onScene(); }, std::nullopt },
+        { "Trim", [&] { return onKnob ("trim"); }, "trim" },
+    };
+
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.what);
+        centreEveryKnob();
+        ASSERT_TRUE (input.click (target.where(), RealInput::Button::left, hostAnswers));
+        ASSERT_TRUE (pumpUntil ([&]
+            {
+                ::Window focus = None;
+                int revert = 0;
+                XGetInputFocus (host, &focus, &revert);
+                return focus == view() && e.hasKeyboardFocus (true); },
+            30000))
+            << "the view never took the system's focus back";
+
+        const auto before = knobValues();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (input.press ("Up"));
+        const auto after = knobValues();
+        for (size_t i = 0; i < std::size (knobIds); ++i)
+        {
+            const bool expected = target.knob.has_value() && juce::String (*target.knob) == knobIds[i];
+            EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
+        }
+    }
+
+    // Another application that takes the focus while the button is down keeps it.
+    ForeignWindow other;
+    ASSERT_TRUE (input.click (onKnob ("delay"), RealInput::Button::left, [&]
+        { ASSERT_TRUE (other.takeFocus()); }));
+    frameworkconnection::waitForAnAnswer();
+    EXPECT_TRUE (other.hasFocus()) << "the window took the focus from another application";
+
+    XDestroyWindow (host, toolkitFocus);
+    XSync (host, False);
 }

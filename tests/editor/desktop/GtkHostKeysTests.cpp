@@ -27,6 +27,14 @@ protected:
 
         ASSERT_TRUE (gtkStarted()) << "GTK could not open the display";
 
+        // GTK's loop runs while the real input waits, as a host's does beside the framework's: it
+        // answers the window manager's focus message of a click before the click ends.
+        input.runAlongside ([]
+            {
+                pumpGtk();
+                gdk_display_sync (gdk_display_get_default());
+            });
+
         gtkWindow = gtk_window_new (GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size (GTK_WINDOW (gtkWindow), 960, 600);
         g_signal_connect (gtkWindow, "key-press-event", G_CALLBACK (&RealInputGtkHostKeys::keyArrived), &heard);
