@@ -18,6 +18,7 @@ namespace
 {
     using LookUpKeySymbol = decltype (&::XkbLookupKeySym);
     using ToUnicode = unsigned int (*) (KeySym);
+    using ConvertCase = decltype (&::XConvertCase);
 
     /** Xlib's lookup of a key's symbol in the keyboard map, the first step of its lookup of text,
         which leaves the connection's conversion to text alone. */
@@ -34,8 +35,6 @@ namespace
         static const auto found = reinterpret_cast<ToUnicode> (xlib::function ("KeySymToUcs4"));
         return found;
     }
-
-    using ConvertCase = decltype (&::XConvertCase);
 
     /** Xlib's case conversion, which its text step applies while Caps Lock is left for it. */
     ConvertCase convertCase()

@@ -36,9 +36,9 @@ bool available();
     available(). */
 Symbol lookUp (_XDisplay* display, unsigned int keycode, unsigned int state);
 
-/** Whether Xlib's lookup in a UTF-8 locale makes text of this symbol. */
+/** Whether Xlib's lookup in a UTF-8 locale makes text of this symbol. Only when available(). */
 bool makesText (Symbol symbol);
 
-/** Whether the framework hands a key press of this symbol to a component. */
+/** Whether the framework hands a key press of this symbol to a component. Only when available(). */
 bool reachesAComponent (Symbol symbol);
 } // namespace tindra::keyreach
