@@ -310,7 +310,7 @@ private:
     tindra::ClickFocus clickFocus { content, *this };
     // What the display server reports (an area a closed menu uncovered) reaches the window even
     // when the framework's connection read it away from the host's run loop.
-    tindra::WaitingXEvents waitingXEvents;
+    tindra::WaitingXEvents waitingXEvents { *this };
 
     // Timer, meters and artwork
     /** One tick at a time of the high-resolution millisecond counter; tests pass their own clock. */

@@ -1,5 +1,6 @@
 #include "HostKeys.h"
 
+#include "KeyReach.h"
 #include "SystemFocus.h"
 #include "XRequestGuard.h"
 
@@ -10,8 +11,6 @@
  // The framework's Xlib table and the X types come with its module header only when asked for.
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
  #include <juce_gui_basics/juce_gui_basics.h>
-
- #include <X11/keysym.h>
 
  #include <map>
 
@@ -93,35 +92,13 @@ namespace
         x.xFlush (ownDisplay);
     }
 
-    /** Whether the framework hands a key press to the window at all: keys that type something, the
-        keys it translates (arrows, paging, editing, function keys), and none else. Modifiers, media
-        keys, Menu, Pause, Print and Scroll Lock never reach a component, so nothing could pass them
-        on later. */
-    bool reachesTheWindow (XKeyEvent key)
+    /** Whether the framework hands a key press to the window at all: modifiers, media keys, Menu,
+        Pause, Print and Scroll Lock never reach a component, so nothing could pass them on later.
+        Told without converting the key to text, which would fix the connection's conversion in the
+        host's locale (see KeyReach). */
+    bool reachesTheWindow (const XKeyEvent& key)
     {
-        char text[64] {};
-        KeySym sym = NoSymbol;
-        Table::getInstance()->xLookupString (&key, text, (int) sizeof (text) - 1, &sym, nullptr);
-
-        if (text[0] != 0 || ((sym & 0xff00) == 0 && sym >= 8))
-            return true;
-
-        if (sym >= XK_F1 && sym <= XK_F35)
-            return true;
-
-        switch (sym)
-        {
-            case XK_Left: case XK_Right: case XK_Up: case XK_Down:
-            case XK_Page_Up: case XK_Page_Down: case XK_Home: case XK_End:
-            case XK_Insert: case XK_Delete:
-            case XK_KP_Left: case XK_KP_Right: case XK_KP_Up: case XK_KP_Down:
-            case XK_KP_Page_Up: case XK_KP_Page_Down: case XK_KP_Home: case XK_KP_End:
-            case XK_KP_Insert: case XK_KP_Delete: case XK_KP_Enter:
-            case XK_Tab: case XK_ISO_Left_Tab: case XK_Return: case XK_Escape: case XK_BackSpace:
-                return true;
-            default:
-                return false;
-        }
+        return keyreach::reachesAComponent (keyreach::lookUp (ownDisplay, key.keycode, key.state));
     }
 
     bool pass (const XKeyEvent& press)
@@ -178,7 +155,7 @@ namespace
 void install()
 {
     ownDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-    if (ownDisplay != nullptr)
+    if (ownDisplay != nullptr && keyreach::available())
         xguard::watchEvents (&watch);
 }
 

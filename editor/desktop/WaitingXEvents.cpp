@@ -1,12 +1,12 @@
+// The framework's Xlib table and the X types come with its module header only when asked for, the
+// first time it is included.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "WaitingXEvents.h"
 
 #include <juce_core/system/juce_TargetPlatform.h>
 
 #if JUCE_LINUX || JUCE_BSD
-
- // The framework's Xlib table and the X types come with its module header only when asked for.
- #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
- #include <juce_gui_basics/juce_gui_basics.h>
 
  // The framework's way to run the handler it registered for a file descriptor, as its own VST3
  // wrapper does when the host reports the descriptor readable.
@@ -21,14 +21,47 @@ namespace
     constexpr int intervalMs = 15;
 } // namespace
 
-WaitingXEvents::WaitingXEvents()
+WaitingXEvents::WaitingXEvents (juce::Component& w)
+    : juce::ComponentMovementWatcher (&w), window (w)
 {
-    startTimer (intervalMs);
+    follow();
 }
 
 WaitingXEvents::~WaitingXEvents()
 {
     stopTimer();
+}
+
+bool WaitingXEvents::isLooking() const
+{
+    return isTimerRunning();
+}
+
+void WaitingXEvents::componentPeerChanged()
+{
+    follow();
+}
+
+void WaitingXEvents::componentVisibilityChanged()
+{
+    follow();
+}
+
+void WaitingXEvents::follow()
+{
+    if (! windowIsOpen())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (intervalMs);
+}
+
+bool WaitingXEvents::windowIsOpen() const
+{
+    for (auto* c = &window; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return window.getPeer() != nullptr;
 }
 
 bool WaitingXEvents::handOn()
@@ -55,6 +88,13 @@ bool WaitingXEvents::handOn()
 
 void WaitingXEvents::timerCallback()
 {
+    // Nothing tells a component that the window around it left the desktop.
+    if (! windowIsOpen())
+    {
+        stopTimer();
+        return;
+    }
+
     handOn();
 }
 } // namespace tindra
@@ -63,7 +103,11 @@ void WaitingXEvents::timerCallback()
 
 namespace tindra
 {
-WaitingXEvents::WaitingXEvents() {}
+WaitingXEvents::WaitingXEvents (juce::Component& w)
+    : juce::ComponentMovementWatcher (&w), window (w)
+{
+}
+
 WaitingXEvents::~WaitingXEvents() {}
 
 bool WaitingXEvents::handOn()
@@ -71,7 +115,20 @@ bool WaitingXEvents::handOn()
     return false;
 }
 
+bool WaitingXEvents::isLooking() const
+{
+    return false;
+}
+
+void WaitingXEvents::componentPeerChanged() {}
+void WaitingXEvents::componentVisibilityChanged() {}
 void WaitingXEvents::timerCallback() {}
+void WaitingXEvents::follow() {}
+
+bool WaitingXEvents::windowIsOpen() const
+{
+    return false;
+}
 } // namespace tindra
 
 #endif

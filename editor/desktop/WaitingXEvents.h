@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tindra
 {
@@ -15,18 +15,39 @@ namespace tindra
     menu uncovered is such an event: the menu's picture stayed on the window until the pointer moved
     over it. So the queue is looked at every few milliseconds (without asking the server anything),
     and when events wait in it the framework's own handler runs, as the host would have run it.
-    Elsewhere this does nothing. */
-class WaitingXEvents : private juce::Timer
+
+    It looks only while the window is open: shown, with every component around it, on the desktop.
+    A hidden window has nothing to draw again, and the host shows and hides its window as it likes.
+    A minimised window counts as open, as nothing tells of its return. Elsewhere this does
+    nothing. */
+class WaitingXEvents : private juce::ComponentMovementWatcher,
+                       private juce::Timer
 {
 public:
-    WaitingXEvents();
+    /** Follows `window`, which must outlive this. */
+    explicit WaitingXEvents (juce::Component& window);
     ~WaitingXEvents() override;
 
     /** Hands the waiting events to the framework now; true when there were any. */
     static bool handOn();
 
+    /** Whether it looks at the connection now. */
+    bool isLooking() const;
+
 private:
+    using juce::ComponentMovementWatcher::componentMovedOrResized;
+    using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentPeerChanged() override;
+    void componentVisibilityChanged() override;
     void timerCallback() override;
+
+    /** Looks while the window is open, and not otherwise. */
+    void follow();
+    bool windowIsOpen() const;
+
+    juce::Component& window;
 
     JUCE_DECLARE_NON_COPYABLE (WaitingXEvents)
 };

@@ -1,5 +1,7 @@
 #include "XRequestGuard.h"
 
+#include "XlibFunction.h"
+
 #include <juce_core/system/juce_TargetPlatform.h>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -11,7 +13,6 @@
  #include <X11/Xproto.h>
 
  #include <atomic>
- #include <dlfcn.h>
 
 namespace tindra::xguard
 {
@@ -55,14 +56,7 @@ namespace
     /** Xlib's setter of a connection's converters, from the library the framework loaded. */
     SetConverter converterSetter()
     {
-        static const auto setter = []
-        {
-            for (auto* name : { "libX11.so.6", "libX11.so" })
-                if (auto* library = dlopen (name, RTLD_LAZY | RTLD_NOLOAD))
-                    if (auto* symbol = dlsym (library, "XESetWireToError"))
-                        return reinterpret_cast<SetConverter> (symbol);
-            return SetConverter {};
-        }();
+        static const auto setter = reinterpret_cast<SetConverter> (xlib::function ("XESetWireToError"));
         return setter;
     }
 

@@ -33,4 +33,14 @@ int eventsWaiting()
     }
     return 0;
 }
+
+unsigned long keySymbol (unsigned int keycode, int group)
+{
+    if (auto* d = display())
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        return juce::X11Symbols::getInstance()->xkbKeycodeToKeysym (d, (KeyCode) keycode, group, 0);
+    }
+    return 0;
+}
 } // namespace frameworkconnection

@@ -12,4 +12,9 @@ void waitForAnAnswer();
 
 /** How many events the framework's connection holds read but not yet handed to the framework. */
 int eventsWaiting();
+
+/** The symbol of a key code in a group (at its first level) in the framework's connection's keyboard
+    map as that connection knows it now: a change of the display's map reaches it with the events that
+    tell of it. Looking it up makes no text. */
+unsigned long keySymbol (unsigned int keycode, int group);
 } // namespace frameworkconnection

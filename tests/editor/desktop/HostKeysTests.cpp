@@ -1,9 +1,17 @@
 #include "editor/EmbeddedHostFixture.h"
+#include "FrameworkConnection.h"
+#include "ScopedLocale.h"
+#include "SpareKey.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -44,6 +52,57 @@ protected:
         return std::count_if (events.begin(), events.end(), [&] (const XEvent& e)
             { return e.type == type && e.xkey.window == window && e.xkey.keycode == keycode; });
     }
+
+    /** Gives a spare key code these symbols and waits until the framework's connection, open once a
+        window is, knows them. */
+    std::unique_ptr<SpareKey> spareKey (const std::vector<KeySym>& symbols)
+    {
+        auto key = std::make_unique<SpareKey> (host, symbols);
+        EXPECT_NE (key->code, 0) << "the display's keyboard has no empty key code";
+        EXPECT_TRUE (pumpUntil ([&]
+            {
+                for (size_t group = 0; group < symbols.size() / 2; ++group)
+                    if (frameworkconnection::keySymbol (key->code, (int) group) != symbols[group * 2])
+                        return false;
+                return true; },
+            30000))
+            << "the framework's connection never took the key's symbols in";
+        return key;
+    }
+
+    /** Plays a press and release of a key code from the keyboard, with the modifier keys named held. */
+    void play (KeyCode code, const std::vector<const char*>& modifiers = {})
+    {
+        for (auto* modifier : modifiers)
+            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), True, CurrentTime);
+        XTestFakeKeyEvent (host, code, True, CurrentTime);
+        XTestFakeKeyEvent (host, code, False, CurrentTime);
+        for (auto* modifier : modifiers)
+            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), False, CurrentTime);
+        XSync (host, False);
+    }
+};
+
+/** The key presses the framework hands to the component that has the focus, as it sees them first. */
+struct HandedKeys : public juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        keys.push_back (key);
+        return false;
+    }
+
+    /** The text characters of the keys handed on so far (keys that type nothing left out). */
+    std::vector<juce::juce_wchar> text() const
+    {
+        std::vector<juce::juce_wchar> typed;
+        for (const auto& key : keys)
+            if (key.getTextCharacter() != 0)
+                typed.push_back (key.getTextCharacter());
+        return typed;
+    }
+
+    std::vector<juce::KeyPress> keys;
 };
 
 struct KeyCase
@@ -176,4 +235,98 @@ TEST_F (RealInputHostKeys, AKeyThatCameFromOutsideIsNeverPassedBack)
 
     EXPECT_FALSE (find (events, keyPressType, hostFrame, space).has_value());
     EXPECT_TRUE (find (events, keyPressType, hostFrame, XKeysymToKeycode (host, XK_F5)).has_value()) << "a key from the keyboard still goes on";
+}
+
+TEST_F (RealInputHostKeys, TextTypedAfterAKeyWentOnToTheHostComesInTheUsersLocale)
+{
+    // Xlib fixes a connection's conversion of keys to text at its first lookup that converts, in the
+    // locale set at that moment. This test has to make the first lookup on the framework's connection
+    // in its process: ctest runs every test in a process of its own; by hand, run it alone.
+    // The process keeps the "C" locale, as a host that never sets one; the user's locale, which the
+    // framework sets around each of its own lookups, is UTF-8.
+    const ScopedLocale locale ("C", "C.UTF-8");
+    ASSERT_TRUE (locale.isSet());
+
+    struct TextCase
+    {
+        const char* what;
+        KeySym lower, upper;
+        juce::juce_wchar text;
+    };
+    const TextCase cases[] {
+        { "é (Latin-1)", XK_eacute, XK_Eacute, 0xe9 },
+        { "я (Cyrillic)", XK_Cyrillic_ya, XK_Cyrillic_YA, 0x44f },
+    };
+
+    openEmbedded();
+    focusKnob ("delay");
+    auto& knob = *editor->knobFor ("delay");
+
+    // Before the first key: the framework's connection takes keyboard changes in with its events.
+    std::vector<std::unique_ptr<SpareKey>> keys;
+    for (const auto& c : cases)
+    {
+        keys.push_back (spareKey ({ c.lower, c.upper }));
+        ASSERT_FALSE (HasFailure());
+    }
+
+    // A key the window does not use, from the keyboard: the first key the window ever sees.
+    hostEvents();
+    ASSERT_TRUE (input.press ("F5"));
+    ASSERT_TRUE (find (eventsThroughTheEndOfThePress(), keyPressType, hostFrame, XKeysymToKeycode (host, XK_F5)).has_value())
+        << "the key never went on to the host";
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        HandedKeys handed;
+        knob.addKeyListener (&handed);
+        play (keys[i]->code);
+        // Keys are handled in order: once the next one has been, this one has.
+        const auto through = input.press ("F5");
+        knob.removeKeyListener (&handed);
+        ASSERT_TRUE (through);
+        EXPECT_EQ (handed.text(), std::vector<juce::juce_wchar> { cases[i].text });
+    }
+}
+
+TEST_F (RealInputHostKeys, AShortcutTypedInTheSecondLayoutStaysWithTheWindow)
+{
+    // A key with a Latin letter in its first group and a Cyrillic one in its second, the second group
+    // chosen: with Control it types the Latin letter's shortcut, so Ctrl+Z undoes in either layout.
+    openEmbedded();
+    XSelectInput (host, view(), KeyPressMask | KeyReleaseMask);
+    const auto key = spareKey ({ XK_z, XK_Z, XK_Cyrillic_ya, XK_Cyrillic_YA });
+    ASSERT_FALSE (HasFailure());
+    focusKnob ("delay");
+    const auto before = real ("delay");
+    ASSERT_TRUE (input.press ("Up"));
+    ASSERT_NE (real ("delay"), before);
+
+    struct SecondGroup
+    {
+        explicit SecondGroup (::Display* d)
+            : display (d)
+        {
+            XkbLockGroup (display, XkbUseCoreKbd, 1);
+            XSync (display, False);
+        }
+        ~SecondGroup()
+        {
+            XkbLockGroup (display, XkbUseCoreKbd, 0);
+            XSync (display, False);
+        }
+        ::Display* display;
+    } secondGroup (host);
+
+    hostEvents();
+    play (key->code, { "Control_L" });
+    ASSERT_TRUE (input.press ("F5"));
+    const auto events = eventsThroughTheEndOfThePress();
+
+    const auto typed = find (events, keyPressType, view(), key->code);
+    ASSERT_TRUE (typed.has_value()) << "the key never reached the view";
+    ASSERT_EQ (XkbGroupForCoreState (typed->state), 1) << "the key came in the first layout";
+    EXPECT_FALSE (find (events, keyPressType, hostFrame, key->code).has_value()) << "the shortcut went on to the host";
+    EXPECT_EQ (real ("delay"), before) << "the shortcut did not undo";
 }

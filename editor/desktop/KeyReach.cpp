@@ -1,0 +1,211 @@
+#include "KeyReach.h"
+
+#include "XlibFunction.h"
+
+#include <juce_core/system/juce_TargetPlatform.h>
+
+#if JUCE_LINUX || JUCE_BSD
+
+ #include <X11/XKBlib.h>
+ #include <X11/Xutil.h>
+ #include <X11/keysym.h>
+
+ #include <utility>
+
+namespace tindra::keyreach
+{
+namespace
+{
+    using LookUpKeySymbol = decltype (&::XkbLookupKeySym);
+    using ToUnicode = unsigned int (*) (KeySym);
+    using ConvertCase = decltype (&::XConvertCase);
+
+    /** Xlib's lookup of a key's symbol in the keyboard map, the first step of its lookup of text,
+        which leaves the connection's conversion to text alone. */
+    LookUpKeySymbol lookUpKeySymbol()
+    {
+        static const auto found = reinterpret_cast<LookUpKeySymbol> (xlib::function ("XkbLookupKeySym"));
+        return found;
+    }
+
+    /** Xlib's table from symbols to characters, which its conversion to text goes through; exported
+        by the library though not declared in its headers. */
+    ToUnicode toUnicode()
+    {
+        static const auto found = reinterpret_cast<ToUnicode> (xlib::function ("KeySymToUcs4"));
+        return found;
+    }
+
+    /** Xlib's case conversion, which its text step applies while Caps Lock is left for it. */
+    ConvertCase convertCase()
+    {
+        static const auto found = reinterpret_cast<ConvertCase> (xlib::function ("XConvertCase"));
+        return found;
+    }
+
+    /** The symbol Xlib's text step goes on with, and hands back: raised to its capital while Caps
+        Lock is left for the text (Xlib's capitals of a few Latin-1 letters are no symbols at all). */
+    KeySym textSymbol (Symbol symbol)
+    {
+        if ((symbol.textModifiers & LockMask) == 0)
+            return symbol.keySymbol;
+
+        KeySym lower = NoSymbol, upper = NoSymbol;
+        convertCase() (symbol.keySymbol, &lower, &upper);
+        return upper;
+    }
+
+    /** The character Xlib's conversion makes of a symbol before Control has its say; 0 for none. */
+    unsigned int characterOf (KeySym symbol)
+    {
+        // A dead accent on its own stands for the accent.
+        static constexpr std::pair<KeySym, KeySym> accents[] {
+            { XK_dead_grave, XK_grave },
+            { XK_dead_acute, XK_acute },
+            { XK_dead_circumflex, XK_asciicircum },
+            { XK_dead_tilde, XK_asciitilde },
+            { XK_dead_macron, XK_macron },
+            { XK_dead_breve, XK_breve },
+            { XK_dead_abovedot, XK_abovedot },
+            { XK_dead_diaeresis, XK_diaeresis },
+            { XK_dead_abovering, XK_degree },
+            { XK_dead_doubleacute, XK_doubleacute },
+            { XK_dead_caron, XK_caron },
+            { XK_dead_cedilla, XK_cedilla },
+            { XK_dead_ogonek, XK_ogonek },
+            { XK_dead_iota, XK_Greek_iota },
+            { XK_dead_voiced_sound, XK_voicedsound },
+            { XK_dead_semivoiced_sound, XK_semivoicedsound },
+        };
+        for (const auto& [dead, accent] : accents)
+        {
+            if (symbol == dead)
+            {
+                symbol = accent;
+                break;
+            }
+        }
+
+        // Of the keyboard's function keys, only those of an ASCII control or a keypad character type.
+        if ((symbol & ~(KeySym) 0xff) == 0xff00)
+        {
+            if (symbol == XK_KP_Space)
+                return ' ';
+
+            const auto types = (symbol >= XK_BackSpace && symbol <= XK_Clear) || symbol == XK_Return
+                               || symbol == XK_Escape || symbol == XK_KP_Tab || symbol == XK_KP_Enter
+                               || (symbol >= XK_KP_Multiply && symbol <= XK_KP_9) || symbol == XK_KP_Equal
+                               || symbol == XK_Delete;
+            return types ? (unsigned int) (symbol & 0x7f) : 0;
+        }
+
+        if (symbol < 0x80)
+            return (unsigned int) symbol;
+
+        auto* convert = toUnicode();
+        return convert != nullptr ? convert (symbol) : 0;
+    }
+} // namespace
+
+bool available()
+{
+    return lookUpKeySymbol() != nullptr && toUnicode() != nullptr && convertCase() != nullptr;
+}
+
+Symbol lookUp (::Display* display, unsigned int keycode, unsigned int state)
+{
+    auto* look = lookUpKeySymbol();
+    KeySym symbol = NoSymbol;
+    unsigned int consumed = 0;
+    if (look == nullptr || ! look (display, (KeyCode) keycode, state, &consumed, &symbol))
+        return {};
+
+    // Xlib's defaults: Control falls back on an ASCII symbol of another group, and the modifiers
+    // the key's type used to choose the symbol are consumed.
+    if ((state & ControlMask) != 0 && symbol > 0x7f)
+    {
+        for (unsigned int group = 0; group < XkbNumKbdGroups; ++group)
+        {
+            if (group == (unsigned int) XkbGroupForCoreState (state))
+                continue;
+
+            KeySym other = NoSymbol;
+            unsigned int otherConsumed = 0;
+            if (look (display, (KeyCode) keycode, XkbBuildCoreState (state, group), &otherConsumed, &other)
+                && other != NoSymbol && other < 0x80)
+            {
+                symbol = other;
+                consumed = otherConsumed;
+                break;
+            }
+        }
+    }
+
+    return { symbol, state & ~consumed };
+}
+
+bool makesText (Symbol symbol)
+{
+    const auto character = characterOf (textSymbol (symbol));
+    if (character == 0)
+        return false;
+
+    if ((symbol.textModifiers & ControlMask) == 0)
+        return true;
+
+    // With Control, text of one byte becomes its control character (NUL for these, which the
+    // framework takes for none), and longer text none at all.
+    return character < 0x80 && character != '@' && character != '`' && character != ' ' && character != '2';
+}
+
+bool reachesAComponent (Symbol symbol)
+{
+    const auto key = textSymbol (symbol);
+    if (makesText (symbol) || ((key & 0xff00) == 0 && key >= 8))
+        return true;
+
+    if (key >= XK_F1 && key <= XK_F35)
+        return true;
+
+    switch (key)
+    {
+        case XK_Left: case XK_Right: case XK_Up: case XK_Down:
+        case XK_Page_Up: case XK_Page_Down: case XK_Home: case XK_End:
+        case XK_Insert: case XK_Delete:
+        case XK_KP_Left: case XK_KP_Right: case XK_KP_Up: case XK_KP_Down:
+        case XK_KP_Page_Up: case XK_KP_Page_Down: case XK_KP_Home: case XK_KP_End:
+        case XK_KP_Insert: case XK_KP_Delete: case XK_KP_Enter:
+        case XK_Tab: case XK_ISO_Left_Tab: case XK_Return: case XK_Escape: case XK_BackSpace:
+            return true;
+        default:
+            return false;
+    }
+}
+} // namespace tindra::keyreach
+
+#else
+
+namespace tindra::keyreach
+{
+bool available()
+{
+    return false;
+}
+
+Symbol lookUp (_XDisplay*, unsigned int, unsigned int)
+{
+    return {};
+}
+
+bool makesText (Symbol)
+{
+    return false;
+}
+
+bool reachesAComponent (Symbol)
+{
+    return false;
+}
+} // namespace tindra::keyreach
+
+#endif
