@@ -25,7 +25,7 @@ namespace tindra::xguard
     and the build turns its shared-memory images off (cmake/Plugin.cmake). Its test for them, run
     once as it opened its connection, swapped the handler around a round trip to the server, and a
     host thread that saved and restored it meanwhile could leave the wrong one installed for good.
-    The window's pictures go through the ordinary image request instead.
+    The window's pictures go through the ordinary image request instead (see ServerPixels.h).
 
     Call on the message thread (the one thread that reads the framework's connection) before the
     window is shown; again for every window, as the framework may have opened a new connection since.
