@@ -24,33 +24,12 @@ namespace
 
     std::atomic<int> kept { 0 };
 
-    /** The handler the framework believes it installed (it traps an error while it tests for
-        shared-memory images); it hears the errors of the framework's connection only. */
-    std::atomic<XErrorHandler> frameworkHandler { nullptr };
-    std::atomic<XIOErrorHandler> frameworkIOHandler { nullptr };
-
     /** Runs inside Xlib, on whichever thread reads the framework's connection, before the process's
         handler would: the error ends here. */
-    Bool keepOwnError (::Display* display, XErrorEvent* error, xError*)
+    Bool keepOwnError (::Display*, XErrorEvent*, xError*)
     {
         ++kept;
-
-        if (auto* handler = frameworkHandler.load())
-            handler (display, error);
-
         return False;
-    }
-
-    /** The framework's way to the process-wide handlers, turned to its own connection. */
-    XErrorHandler setFrameworkHandler (XErrorHandler handler)
-    {
-        return frameworkHandler.exchange (handler);
-    }
-
-    XIOErrorHandler setFrameworkIOHandler (XIOErrorHandler handler)
-    {
-        // Only a stand-alone application of the framework sets one; a plug-in leaves the host's.
-        return frameworkIOHandler.exchange (handler);
     }
 
     /** Xlib's setter of a connection's converters, from the library the framework loaded. */
@@ -108,11 +87,8 @@ void guardFrameworkRequests()
     }
 
     auto& table = *Table::getInstance();
-    if (table.xSetErrorHandler == &setFrameworkHandler)
+    if (table.xPending == &pending)
         return;
-
-    table.xSetErrorHandler = &setFrameworkHandler;
-    table.xSetIOErrorHandler = &setFrameworkIOHandler;
 
     readPending = table.xPending;
     table.xPending = &pending;

@@ -18,10 +18,14 @@ namespace tindra::xguard
     error code, kept in the connection itself. Ours drops every error of the framework's connection,
     so none reaches the host, and the process-wide handler is never installed, swapped or put back:
     the host's threads use it at the same time, and a GTK host saves and restores it around its own
-    error traps. The framework's own uses of that handler (it traps one error when it tests for
-    shared-memory images) are turned to the same converter, so they too stay on its connection. A
-    request that failed reports failure to the framework as it does when a window has gone, which is
-    what it expects.
+    error traps. A request that failed reports failure to the framework as it does when a window has
+    gone, which is what it expects.
+
+    The framework leaves that handler alone too: it sets its own only in a stand-alone application,
+    and the build turns its shared-memory images off (cmake/Plugin.cmake). Its test for them, run
+    once as it opened its connection, swapped the handler around a round trip to the server, and a
+    host thread that saved and restored it meanwhile could leave the wrong one installed for good.
+    The window's pictures go through the ordinary image request instead (see ServerPixels.h).
 
     Call on the message thread (the one thread that reads the framework's connection) before the
     window is shown; again for every window, as the framework may have opened a new connection since.

@@ -15,6 +15,11 @@ namespace
     }
 } // namespace
 
+bool started()
+{
+    return juce::XWindowSystem::getInstanceWithoutCreating() != nullptr;
+}
+
 void waitForAnAnswer()
 {
     if (auto* d = display())

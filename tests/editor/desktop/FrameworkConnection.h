@@ -1,10 +1,14 @@
 #pragma once
 
 /** The framework's own connection to the X display, as the tests need to see it: kept apart from the
-    framework's headers, whose X declarations bring Xlib's macros with them. Without a display both
-    report nothing. */
+    framework's headers, whose X declarations bring Xlib's macros with them. Without a display the
+    questions to the connection report nothing. */
 namespace frameworkconnection
 {
+/** Whether the framework's window system has started in this process (it opens its connection as
+    it starts), without starting it. */
+bool started();
+
 /** Asks the display server for an answer on the framework's connection and waits for it, away from
     the framework's event handling, as the framework does when it closes one of its windows: whatever
     the server sent before the answer is read into the connection's queue on the way. */

@@ -1,0 +1,224 @@
+#include "editor/EditorFixture.h"
+
+#include "FrameworkConnection.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// After every framework and test header: Xlib's macros (None, Bool, KeyPress...) collide with their names.
+#include <X11/Xlib.h>
+
+namespace
+{
+struct HostError
+{
+    ::Display* display;
+    int code;
+};
+
+/** The host's handler; a GTK host's would end the process on any error, this one keeps them. Errors
+    of the host's other thread reach it too when a trap of that thread is undone. */
+std::mutex hostErrorsLock;
+std::vector<HostError> hostErrors;
+
+int hostHandler (::Display* display, XErrorEvent* error)
+{
+    const std::scoped_lock lock (hostErrorsLock);
+    hostErrors.push_back ({ display, error->error_code });
+    return 0;
+}
+
+/** A trap of a GTK host's thread: what its requests get wrong meanwhile it keeps to itself. */
+std::atomic<int> trapped { 0 };
+
+int trapHandler (::Display*, XErrorEvent*)
+{
+    ++trapped;
+    return 0;
+}
+
+/** Set in a process started only to run one test from the framework's very start. */
+constexpr auto freshProcess = "KEELMARK_FRESH_PROCESS";
+
+/** Processes the test runs in, one after the other. */
+constexpr int freshRuns = 4;
+
+/** The first window of a process, as a host opens the plug-in's view while its own threads go on. The
+    framework's window system starts with it, so whatever it does to the process's error handler as
+    it starts falls among the host's traps. */
+class WindowSystemStart : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        host = XOpenDisplay (nullptr);
+        ASSERT_NE (host, nullptr);
+        handlerBefore = XSetErrorHandler (hostHandler);
+        hostErrors.clear();
+    }
+
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        holder.removeFromDesktop();
+        XSetErrorHandler (handlerBefore);
+        if (host != nullptr)
+            XCloseDisplay (host);
+    }
+
+    /** Whether the view's native window is mapped and shown, as the server has it. */
+    bool viewable()
+    {
+        auto* peer = holder.getPeer();
+        if (peer == nullptr)
+            return false;
+        XWindowAttributes attributes {};
+        const auto w = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        return XGetWindowAttributes (host, w, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    /** Opens the window on the desktop inside a plain view, as a host wrapper holds it. */
+    void openOnDesktop()
+    {
+        auto& e = open();
+        holder.setBounds (40, 40, e.getWidth(), e.getHeight());
+        holder.addAndMakeVisible (e);
+        holder.addToDesktop (0);
+        holder.setVisible (true);
+        EXPECT_TRUE (pumpUntil ([&]
+            { return e.isShowing() && viewable(); },
+            30000))
+            << "the window never showed";
+    }
+
+    /** The id of a window of the host's that is gone. */
+    ::Window goneWindow()
+    {
+        const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow (host, w);
+        XSync (host, False);
+        return w;
+    }
+
+    /** Runs this test alone in a new process of this executable, where nothing has started the
+        framework's window system yet; its output shows here if it fails there. */
+    static void runInAFreshProcess()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto name = juce::String (info->test_suite_name()) + "." + info->name();
+        const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+
+        ::setenv (freshProcess, "1", 1);
+        juce::ChildProcess child;
+        const auto started = child.start (juce::StringArray { executable.getFullPathName(), "--gtest_filter=" + name },
+            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        ::unsetenv (freshProcess);
+        ASSERT_TRUE (started) << "could not start " << executable.getFullPathName();
+
+        // The output ends when the process closes it, which may be before it has exited; a process
+        // that died of a signal reports no exit code, so the test's own verdict is read too.
+        const auto output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (-1);
+        EXPECT_TRUE (child.getExitCode() == 0 && output.contains ("[  PASSED  ] 1 test"))
+            << "in a process of its own:\n"
+            << output;
+    }
+
+    ::Display* host = nullptr;
+    XErrorHandler handlerBefore = nullptr;
+    juce::Component holder;
+};
+
+/** Waits, without running the message loop, until the count reaches the mark; false after 30 s. */
+bool waitFor (const std::atomic<int>& count, int mark)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while (count.load() < mark)
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+} // namespace
+
+TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
+{
+    // The window system starts once in a process, and other tests of this one may have started it
+    // already: the test runs in processes of its own. How the host's traps fall around the start
+    // differs from run to run, so it runs in a few.
+    if (std::getenv (freshProcess) == nullptr)
+    {
+        for (int run = 1; run <= freshRuns; ++run)
+        {
+            SCOPED_TRACE (juce::String ("run ") + juce::String (run));
+            runInAFreshProcess();
+        }
+        return;
+    }
+
+    ASSERT_FALSE (frameworkconnection::started()) << "the window system started before the test, in a process of its own";
+    const auto gone = goneWindow();
+
+    // A GTK host's thread: it opens an error trap (saving the process's handler and putting its own
+    // in) around requests on a connection of its own that fail, and closes it again (putting the
+    // saved handler back), as fast as it can, from before the window system starts until the window
+    // is open and beyond. Each trap waits for several answers in turn, so that one of its errors
+    // arrives whenever a handler put in by someone else meanwhile is in place; between traps it waits
+    // for an answer with none open.
+    constexpr int trapsAround = 200;
+    constexpr int requestsPerTrap = 8;
+    std::atomic<bool> stop { false };
+    std::atomic<int> traps { 0 };
+    trapped = 0;
+    std::thread gtkThread ([&]
+        {
+            auto* own = XOpenDisplay (nullptr);
+            if (own == nullptr)
+                return;
+            while (! stop.load())
+            {
+                const auto before = XSetErrorHandler (trapHandler);
+                for (int i = 0; i < requestsPerTrap; ++i)
+                {
+                    XMapWindow (own, gone);
+                    XSync (own, False);
+                }
+                XSetErrorHandler (before);
+                ++traps;
+
+                // An ordinary request between traps, waiting for its answer with no trap open.
+                XSync (own, False);
+            }
+            XCloseDisplay (own);
+        });
+
+    const auto trapping = waitFor (traps, trapsAround);
+    const auto startedEarly = frameworkconnection::started();
+    if (trapping && ! startedEarly)
+        openOnDesktop();
+    const auto trapsWhenOpen = traps.load();
+    const auto trappingAfter = waitFor (traps, trapsWhenOpen + trapsAround);
+
+    stop = true;
+    gtkThread.join();
+    ASSERT_TRUE (trapping) << "the host's thread never got going";
+    ASSERT_FALSE (startedEarly) << "the window system started before the window";
+    ASSERT_TRUE (trappingAfter) << "the host's thread stopped trapping";
+    ASSERT_TRUE (frameworkconnection::started()) << "the window system did not start with the window";
+    EXPECT_EQ (trapped.load(), traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
+
+    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "the handler installed afterwards is not the host's";
+    hostErrors.clear();
+    XMapWindow (host, gone);
+    XSync (host, False);
+    ASSERT_EQ (hostErrors.size(), 1u) << "an error of the host's own request did not reach its handler";
+    EXPECT_EQ (hostErrors.front().display, host);
+    EXPECT_EQ (hostErrors.front().code, BadWindow);
+}
