@@ -113,8 +113,10 @@ juce::Array<int> LookAndFeel::getWidthsForTextButtons (juce::AlertWindow& alert,
 {
     // The framework makes every top-level window opaque, but the box leaves its rounded corners
     // unpainted. Adding a button is the first time this look and feel meets the alert before it is
-    // shown, so the window is made see-through there, before it reaches the desktop.
-    alert.setOpaque (false);
+    // shown, so the window is made see-through there, before it reaches the desktop, where the
+    // desktop can show what lies behind it; elsewhere it stays opaque and the box fills its corners.
+    if (seeThroughWindows != nullptr && seeThroughWindows())
+        alert.setOpaque (false);
     return juce::LookAndFeel_V4::getWidthsForTextButtons (alert, buttons);
 }
 

@@ -27,7 +27,8 @@ public:
 
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
     int getAlertBoxWindowFlags() override;
-    /** The base's widths; also marks the alert as not opaque, since its box has rounded corners. */
+    /** The base's widths; also marks the alert as not opaque, since its box has rounded corners,
+        where the desktop can show what lies behind a window (else the box fills its corners). */
     juce::Array<int> getWidthsForTextButtons (juce::AlertWindow&, const juce::Array<juce::TextButton*>&) override;
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
@@ -54,5 +55,10 @@ public:
 
     /** The window scale (0.75 to 1.5) that every popup-menu metric is multiplied by. */
     float scale = 1.0f;
+
+    /** Whether a window of the desktop can let what lies behind it show through. Without that (no
+        compositing, or the framework's windows built without the visuals it needs) a corner left
+        unpainted shows black. */
+    bool (*seeThroughWindows)() = &juce::Desktop::canUseSemiTransparentWindows;
 };
 } // namespace tindra

@@ -341,7 +341,9 @@ TEST_F (LookAndFeelTest, AlertWindowsLeaveNoCornerUnpainted)
     __lsan::ScopedDisabler desktopAllocationsUnwatched;
 #endif
 
-    // As the window builds its messages: the look and feel first, then the one button.
+    // As the window builds its messages: the look and feel first, then the one button. On a desktop
+    // that shows what lies behind a window the corners are left to it.
+    lf.seeThroughWindows = [] { return true; };
     juce::AlertWindow alert ("The preset was not loaded", "The file is damaged or incomplete.", juce::MessageBoxIconType::NoIcon);
     alert.setLookAndFeel (&lf);
     alert.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
@@ -351,15 +353,25 @@ TEST_F (LookAndFeelTest, AlertWindowsLeaveNoCornerUnpainted)
     EXPECT_EQ (seeThrough.getPixelAt (0, 0), juce::Colours::magenta) << "the corner shows what lies behind";
     EXPECT_TRUE (kittest::near (seeThrough.getPixelAt (alert.getWidth() / 2, 5), p.background));
 
-    // Given the look and feel only after its button, the window stays opaque and then owns every pixel.
+    // Given the look and feel only after its button, or on a desktop that shows black where a window
+    // leaves a pixel unpainted, the window stays opaque and then owns every pixel.
     juce::AlertWindow late ("Tavrin Keelmark", "Version 1.0.0", juce::MessageBoxIconType::NoIcon);
     late.addButton ("OK", 1);
     late.setLookAndFeel (&lf);
-    ASSERT_TRUE (late.isOpaque());
-    const auto filled = paintOver (late, juce::Colours::magenta);
-    for (auto corner : { juce::Point<int> (0, 0), { late.getWidth() - 1, 0 }, { 0, late.getHeight() - 1 }, { late.getWidth() - 1, late.getHeight() - 1 } })
-        EXPECT_EQ (filled.getPixelAt (corner.x, corner.y), p.background) << corner.toString();
+    lf.seeThroughWindows = [] { return false; };
+    juce::AlertWindow solid ("The preset was not loaded", "The file is damaged or incomplete.", juce::MessageBoxIconType::NoIcon);
+    solid.setLookAndFeel (&lf);
+    solid.addButton ("OK", 1);
+    for (auto* window : { &late, &solid })
+    {
+        ASSERT_TRUE (window->isOpaque());
+        const auto filled = paintOver (*window, juce::Colours::magenta);
+        for (auto corner : { juce::Point<int> (0, 0), { window->getWidth() - 1, 0 }, { 0, window->getHeight() - 1 }, { window->getWidth() - 1, window->getHeight() - 1 } })
+            EXPECT_EQ (filled.getPixelAt (corner.x, corner.y), p.background) << corner.toString();
+    }
 
+    lf.seeThroughWindows = &juce::Desktop::canUseSemiTransparentWindows;
     alert.setLookAndFeel (nullptr);
     late.setLookAndFeel (nullptr);
+    solid.setLookAndFeel (nullptr);
 }
