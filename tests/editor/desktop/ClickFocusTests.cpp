@@ -42,6 +42,21 @@ protected:
         return values;
     }
 
+    /** Three presses of Up move this knob and no other (none at all without one). */
+    void expectThreeUpsMoveOnly (std::optional<const char*> knob)
+    {
+        const auto before = knobValues();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE (input.press ("Up"));
+        const auto after = knobValues();
+
+        for (size_t i = 0; i < std::size (knobIds); ++i)
+        {
+            const bool expected = knob.has_value() && juce::String (*knob) == knobIds[i];
+            EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
+        }
+    }
+
     void centreEveryKnob()
     {
         for (auto* id : knobIds)
@@ -80,16 +95,7 @@ TEST_F (RealInputClickFocus, AClickGivesTheKeysToTheKnobClickedOrToTheWindow)
             30000))
             << "the view never got the keys back";
 
-        const auto before = knobValues();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE (input.press ("Up"));
-        const auto after = knobValues();
-
-        for (size_t i = 0; i < std::size (knobIds); ++i)
-        {
-            const bool expected = target.knob.has_value() && juce::String (*target.knob) == knobIds[i];
-            EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
-        }
+        expectThreeUpsMoveOnly (target.knob);
 
         if (target.knob)
             EXPECT_TRUE (e.knobFor (*target.knob)->hasKeyboardFocus (false));
@@ -134,15 +140,7 @@ TEST_F (RealInputClickFocus, TheKeysStayWithWhatTheClickPickedWhenTheHostTakesTh
             30000))
             << "the view never took the system's focus back";
 
-        const auto before = knobValues();
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE (input.press ("Up"));
-        const auto after = knobValues();
-        for (size_t i = 0; i < std::size (knobIds); ++i)
-        {
-            const bool expected = target.knob.has_value() && juce::String (*target.knob) == knobIds[i];
-            EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
-        }
+        expectThreeUpsMoveOnly (target.knob);
     }
 
     // Another application that takes the focus while the button is down keeps it.

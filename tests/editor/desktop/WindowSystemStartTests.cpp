@@ -9,38 +9,10 @@
 #include <thread>
 #include <vector>
 
-// After every framework and test header: Xlib's macros (None, Bool, KeyPress...) collide with their names.
-#include <X11/Xlib.h>
+#include "HostErrors.h"
 
 namespace
 {
-struct HostError
-{
-    ::Display* display;
-    int code;
-};
-
-/** The host's handler; a GTK host's would end the process on any error, this one keeps them. Errors
-    of the host's other thread reach it too when a trap of that thread is undone. */
-std::mutex hostErrorsLock;
-std::vector<HostError> hostErrors;
-
-int hostHandler (::Display* display, XErrorEvent* error)
-{
-    const std::scoped_lock lock (hostErrorsLock);
-    hostErrors.push_back ({ display, error->error_code });
-    return 0;
-}
-
-/** A trap of a GTK host's thread: what its requests get wrong meanwhile it keeps to itself. */
-std::atomic<int> trapped { 0 };
-
-int trapHandler (::Display*, XErrorEvent*)
-{
-    ++trapped;
-    return 0;
-}
-
 /** Set in a process started only to run one test from the framework's very start. */
 constexpr auto freshProcess = "KEELMARK_FRESH_PROCESS";
 
@@ -58,8 +30,8 @@ protected:
         EditorFixture::SetUp();
         host = XOpenDisplay (nullptr);
         ASSERT_NE (host, nullptr);
-        handlerBefore = XSetErrorHandler (hostHandler);
-        hostErrors.clear();
+        handlerBefore = XSetErrorHandler (hosterrors::handler);
+        hosterrors::heard.clear();
     }
 
     void TearDown() override
@@ -176,7 +148,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
     constexpr int requestsPerTrap = 8;
     std::atomic<bool> stop { false };
     std::atomic<int> traps { 0 };
-    trapped = 0;
+    hosterrors::trapped = 0;
     std::thread gtkThread ([&]
         {
             auto* own = XOpenDisplay (nullptr);
@@ -184,7 +156,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
                 return;
             while (! stop.load())
             {
-                const auto before = XSetErrorHandler (trapHandler);
+                const auto before = XSetErrorHandler (hosterrors::trapHandler);
                 for (int i = 0; i < requestsPerTrap; ++i)
                 {
                     XMapWindow (own, gone);
@@ -212,13 +184,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
     ASSERT_FALSE (startedEarly) << "the window system started before the window";
     ASSERT_TRUE (trappingAfter) << "the host's thread stopped trapping";
     ASSERT_TRUE (frameworkconnection::started()) << "the window system did not start with the window";
-    EXPECT_EQ (trapped.load(), traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
+    EXPECT_EQ (hosterrors::trapped.load(), traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
 
-    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "the handler installed afterwards is not the host's";
-    hostErrors.clear();
-    XMapWindow (host, gone);
-    XSync (host, False);
-    ASSERT_EQ (hostErrors.size(), 1u) << "an error of the host's own request did not reach its handler";
-    EXPECT_EQ (hostErrors.front().display, host);
-    EXPECT_EQ (hostErrors.front().code, BadWindow);
+    hosterrors::expectTheHostHearsItsOwnErrors (host, gone);
 }

@@ -1,6 +1,7 @@
 #include "editor/EmbeddedHostFixture.h"
 
 #include "desktop/XRequestGuard.h"
+#include "HostErrors.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -32,23 +33,6 @@
 
 namespace
 {
-struct HostError
-{
-    ::Display* display;
-    int code;
-    int request;
-};
-
-/** A host's handler, as GTK's: it would end the host on any error, so here it keeps them for the
-    test to find. */
-std::vector<HostError> hostErrors;
-
-int hostHandler (::Display* display, XErrorEvent* error)
-{
-    hostErrors.push_back ({ display, error->error_code, error->request_code });
-    return 0;
-}
-
 /** Stands in for the framework's focus query: while armed, the focus rests on a window that its
     owner has just destroyed, as a window manager's frame is when the window it framed closes. */
 struct GoneFocus
@@ -69,14 +53,6 @@ struct GoneFocus
     }
 };
 
-/** A trap of a GTK host's: what its requests get wrong meanwhile it keeps to itself. */
-std::atomic<int> trapped { 0 };
-
-int trapHandler (::Display*, XErrorEvent*)
-{
-    ++trapped;
-    return 0;
-}
 
 class RealInputXErrors : public EmbeddedHostFixture
 {
@@ -84,8 +60,8 @@ protected:
     void SetUp() override
     {
         EmbeddedHostFixture::SetUp();
-        hostErrors.clear();
-        handlerBefore = XSetErrorHandler (hostHandler);
+        hosterrors::heard.clear();
+        handlerBefore = XSetErrorHandler (hosterrors::handler);
     }
 
     void TearDown() override
@@ -194,7 +170,7 @@ TEST_F (RealInputXErrors, AFocusOutWhileTheFocusRestsOnAGoneWindowDisturbsNoHost
         stopMisreporting();
 
         EXPECT_GT (tindra::xguard::errorsKept(), keptBefore) << "the window did ask the server about the gone window";
-        EXPECT_TRUE (hostErrors.empty()) << "the host's handler saw " << hostErrors.size() << " error(s) of the plug-in's requests";
+        EXPECT_TRUE (hosterrors::heard.empty()) << "the host's handler saw " << hosterrors::heard.size() << " error(s) of the plug-in's requests";
     }
 
     // The window goes on as before: it takes the focus back, a click on a knob gives that knob the
@@ -208,7 +184,7 @@ TEST_F (RealInputXErrors, AFocusOutWhileTheFocusRestsOnAGoneWindowDisturbsNoHost
     const auto before = real ("delay");
     ASSERT_TRUE (input.press ("Up"));
     EXPECT_GT (real ("delay"), before);
-    EXPECT_TRUE (hostErrors.empty());
+    EXPECT_TRUE (hosterrors::heard.empty());
 }
 
 TEST_F (RealInputXErrors, TheHostsOwnErrorsStillReachItsHandlerAndNothingOfThePlugInStaysInstalled)
@@ -222,15 +198,15 @@ TEST_F (RealInputXErrors, TheHostsOwnErrorsStillReachItsHandlerAndNothingOfThePl
     XMapWindow (host, gone);
     XSync (host, False);
 
-    ASSERT_EQ (hostErrors.size(), 2u);
-    for (const auto& error : hostErrors)
+    ASSERT_EQ (hosterrors::heard.size(), 2u);
+    for (const auto& error : hosterrors::heard)
     {
         EXPECT_EQ (error.display, host);
         EXPECT_EQ (error.code, BadWindow);
         EXPECT_EQ (error.request, X_MapWindow);
     }
 
-    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "a handler of the plug-in's stayed installed";
+    EXPECT_EQ (XSetErrorHandler (hosterrors::handler), &hosterrors::handler) << "a handler of the plug-in's stayed installed";
 }
 
 TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHearsItsErrors)
@@ -243,13 +219,13 @@ TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHe
     // back), as fast as it can, while the framework reads the view's events on this thread.
     std::atomic<bool> stop { false };
     std::atomic<int> traps { 0 };
-    trapped = 0;
+    hosterrors::trapped = 0;
     std::thread gtkThread ([&]
         {
             auto* own = XOpenDisplay (nullptr);
             while (! stop.load())
             {
-                const auto before = XSetErrorHandler (trapHandler);
+                const auto before = XSetErrorHandler (hosterrors::trapHandler);
                 XMapWindow (own, gone);
                 XSync (own, False);
                 XSetErrorHandler (before);
@@ -279,13 +255,6 @@ TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHe
     stop = true;
     gtkThread.join();
     ASSERT_GE (moves, 400) << "the framework stopped hearing the pointer";
-    EXPECT_EQ (trapped.load(), traps.load()) << "each trap heard the error of its own request";
-
-    EXPECT_EQ (XSetErrorHandler (hostHandler), &hostHandler) << "the handler installed afterwards is not the host's";
-    hostErrors.clear();
-    XMapWindow (host, gone);
-    XSync (host, False);
-    ASSERT_EQ (hostErrors.size(), 1u) << "an error of the host's own request did not reach its handler";
-    EXPECT_EQ (hostErrors.front().display, host);
-    EXPECT_EQ (hostErrors.front().code, BadWindow);
+    EXPECT_EQ (hosterrors::trapped.load(), traps.load()) << "each trap heard the error of its own request";
+    hosterrors::expectTheHostHearsItsOwnErrors (host, gone);
 }
