@@ -1,4 +1,5 @@
 #include "RealInputFixture.h"
+#include "desktop/WaitingXEvents.h"
 #include "Screenshots.h"
 
 #include "Parameters.h"
@@ -119,6 +120,10 @@ TEST_F (RealInputFocus, TheNoticesTakeTheFocusOnlyFromWhatLiesUnderThem)
 {
     juce::Component window, below, above;
     kestnotices::Overlay overlay;
+    // As in the plug-in's window, the events that the framework's connection read while it waited for
+    // an answer (the framework asks for the pointer every so often) reach the framework; without it
+    // the click could wait in the connection's queue for the next event from the server.
+    tindra::WaitingXEvents waitingEvents { window };
     window.setWantsKeyboardFocus (true);
     below.setWantsKeyboardFocus (true);
     above.setWantsKeyboardFocus (true);

@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include <iostream>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -136,7 +138,10 @@ bool RealInput::click (juce::Point<int> at, Button button, const std::function<v
     const auto meant = windowMeantAt (at);
     if (meant != 0 && ! waitFor ([&]
             { return connection->windowUnderPointer() == meant; }))
+    {
+        std::cerr << "click at " << at.toString() << ": the server never had window " << meant << " under the pointer, but " << connection->windowUnderPointer() << "\n";
         return false;
+    }
 
     // The release waits for the press to be handled, so that whatever answers the press first (a
     // window manager's focus change, the host's answer to that) has come before it, as with a hand.
@@ -153,8 +158,18 @@ bool RealInput::click (juce::Point<int> at, Button button, const std::function<v
     // Released in any case, so that no button stays down on the display for the tests after.
     XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
     XSync (display, False);
-    return pressed && waitFor ([&]
-        { return buttons.releases > 0; });
+    if (! pressed)
+    {
+        std::cerr << "click at " << at.toString() << ": the press on window " << meant << " never reached the framework\n";
+        return false;
+    }
+    if (! waitFor ([&]
+            { return buttons.releases > 0; }))
+    {
+        std::cerr << "click at " << at.toString() << ": the release never reached the framework\n";
+        return false;
+    }
+    return true;
 }
 
 bool RealInput::send (const char* keyName, const std::vector<const char*>& modifiers)
