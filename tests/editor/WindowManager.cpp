@@ -63,6 +63,9 @@ bool WindowManager::framed (::Display* display, unsigned long window)
 
 WindowManager::~WindowManager()
 {
+    if (probes != nullptr)
+        XCloseDisplay (probes);
+
     if (child == 0)
         return;
 
@@ -89,7 +92,13 @@ bool WindowManager::running()
 
 bool WindowManager::frames()
 {
-    auto* display = XOpenDisplay (nullptr);
+    // The probes' connection stays open for the life of this object: the server hands the window ids
+    // of a closed connection to the next one that opens, and a manager that heard late of a probe's
+    // end would take the host's new window of the same id for the probe and shrink it to the probe's
+    // size as it let go of it.
+    if (probes == nullptr)
+        probes = XOpenDisplay (nullptr);
+    auto* display = probes;
     if (display == nullptr)
         return false;
 
@@ -113,7 +122,6 @@ bool WindowManager::frames()
         XSync (display, False);
     }
 
-    XCloseDisplay (display);
     return managed;
 }
 

@@ -38,9 +38,10 @@ public:
 
 private:
     /** Whether the manager frames a window mapped now (30 s at most). */
-    static bool frames();
+    bool frames();
 
     pid_t child = 0;
+    _XDisplay* probes = nullptr; // the connection that made the probe windows
 
     WindowManager (const WindowManager&) = delete;
     WindowManager& operator= (const WindowManager&) = delete;
