@@ -7,21 +7,60 @@
 
 namespace tindra::systemfocus
 {
+#if JUCE_LINUX
+namespace
+{
+    /** The framework's connection to the display; null without one. */
+    ::Display* frameworkDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    }
+
+    /** The window that holds the system's keyboard focus now (or None, or PointerRoot). */
+    ::Window focusNow (::Display* display)
+    {
+        ::Window focus = None;
+        int revertTo = 0;
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revertTo);
+        return focus;
+    }
+
+    /** The window just below the root that holds `window` (a window manager's frame, or a top-level
+        window of its own); None when it cannot be told (the window has gone: the error stays in the
+        framework's connection). */
+    ::Window topLevelOf (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        for (;;)
+        {
+            ::Window root = None, parent = None, *children = nullptr;
+            unsigned int count = 0;
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                    return None;
+            }
+            if (children != nullptr)
+                x->xFree (children);
+            if (parent == None || parent == root)
+                return parent == root ? window : None;
+            window = parent;
+        }
+    }
+} // namespace
+#endif
+
 bool restsWithNoOtherApplication()
 {
 #if JUCE_LINUX
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = frameworkDisplay();
     if (display == nullptr)
         return false;
 
     auto* x = juce::X11Symbols::getInstance();
-    ::Window focus = None;
-    int revertTo = 0;
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        x->xGetInputFocus (display, &focus, &revertTo);
-    }
+    const auto focus = focusNow (display);
 
     const auto root = x->xRootWindow (display, x->xDefaultScreen (display));
     if (focus == None || focus == PointerRoot || focus == root)
@@ -58,49 +97,15 @@ bool restsWithNoOtherApplication()
 #endif
 }
 
-#if JUCE_LINUX
-namespace
-{
-    /** The window just below the root that holds `window` (a window manager's frame, or a top-level
-        window of its own); None when it cannot be told (the window has gone: the error stays in the
-        framework's connection). */
-    ::Window topLevelOf (::Display* display, ::Window window)
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        for (;;)
-        {
-            ::Window root = None, parent = None, *children = nullptr;
-            unsigned int count = 0;
-            {
-                juce::XWindowSystemUtilities::ScopedXLock lock;
-                if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-                    return None;
-            }
-            if (children != nullptr)
-                x->xFree (children);
-            if (parent == None || parent == root)
-                return parent == root ? window : None;
-            window = parent;
-        }
-    }
-} // namespace
-#endif
 
 bool restsInTheHostAround (unsigned long view)
 {
 #if JUCE_LINUX
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    auto* display = frameworkDisplay();
     if (display == nullptr || view == None)
         return false;
 
-    ::Window focus = None;
-    int revertTo = 0;
-    {
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        juce::X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revertTo);
-    }
-
+    const auto focus = focusNow (display);
     if (focus == None || focus == PointerRoot || focus == view || isPlugInWindow (focus))
         return false;
 

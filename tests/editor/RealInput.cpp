@@ -142,10 +142,10 @@ bool RealInput::click (juce::Point<int> at, Button button, const std::function<v
         int x = 0, y = 0;
         ::Window child = 0;
         XTranslateCoordinates (display, meant, DefaultRootWindow (display), 0, 0, &x, &y, &child);
-        auto* peer = juce::Desktop::getInstance().findComponentAt (at)->getPeer();
+        const auto* top = juce::Desktop::getInstance().findComponentAt (at)->getTopLevelComponent();
         std::cerr << "click at " << at.toString() << ": the server never had window " << meant << " under the pointer, but "
                   << connection->windowUnderPointer() << "; the server has the window at " << x << ", " << y
-                  << ", the framework at " << peer->getBounds().getPosition().toString() << "\n";
+                  << ", the framework at " << top->getScreenPosition().toString() << "\n";
         return false;
     }
 
