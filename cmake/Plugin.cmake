@@ -37,11 +37,6 @@ target_compile_definitions(TavrinKeelmark
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
-        # No shared-memory images on Linux: the framework tests for them once, as it opens its X
-        # connection, by swapping the process's X error handler, which belongs to the host, whose
-        # threads save and restore it meanwhile. The window's pictures go through the ordinary
-        # image request instead.
-        JUCE_USE_XSHM=0
         # Debian's JUCE ships without the FLAC and Vorbis sources.
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0

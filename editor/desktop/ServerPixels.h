@@ -4,8 +4,9 @@ namespace tindra::serverpixels
 {
 /** Hands the X server the window's pictures in the pixel size it keeps them in.
 
-    Without shared-memory images (see XRequestGuard.h) the framework draws the window into an image
-    of three bytes a pixel and sends it with the ordinary image request. A server whose 24-bit
+    Where the server shares no images with the framework (a display reached over the network, a
+    server without that extension) the framework draws the window into an image of three bytes a
+    pixel and sends it with the ordinary image request. A server whose 24-bit
     pictures take four bytes a pixel, as nearly all do, cannot take those rows as they are, and Xlib
     widens them one pixel at a time through its generic accessors, at more than ten times the cost
     of a plain loop (benchmarks/editor/ServerPixelsBenchmarks.cpp). This widens them a band of rows

@@ -21,11 +21,16 @@ namespace tindra::xguard
     error traps. A request that failed reports failure to the framework as it does when a window has
     gone, which is what it expects.
 
-    The framework leaves that handler alone too: it sets its own only in a stand-alone application,
-    and the build turns its shared-memory images off (cmake/Plugin.cmake). Its test for them, run
-    once as it opened its connection, swapped the handler around a round trip to the server, and a
-    host thread that saved and restored it meanwhile could leave the wrong one installed for good.
-    The window's pictures go through the ordinary image request instead (see ServerPixels.h).
+    Nothing of ours reads or writes that handler. The framework sets one of its own for good only in
+    a stand-alone application. In a plug-in it touches the handler once in the life of its window
+    system, as that starts (the first time anything asks for the desktop, before any window of ours
+    and so before this is called): it tests whether the server shares images with it (for its
+    pictures, and for the 32-bit visual that a display of depth 30 offers in place of one of depth
+    24), trapping that test's errors by putting a handler of its own in and, two round trips later,
+    the one before it back. A host thread that saves and restores the handler around its own traps
+    meanwhile can end with the framework's handler left in; it only notes an error and returns, and
+    the plug-in's module stays in the process so that it stays callable (ModuleResidence.h). After
+    that start the framework never touches the handler again.
 
     Call on the message thread (the one thread that reads the framework's connection) before the
     window is shown; again for every window, as the framework may have opened a new connection since.

@@ -1,10 +1,10 @@
 #include "editor/EditorFixture.h"
 
 #include "FrameworkConnection.h"
+#include "support/FreshProcess.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,15 +13,13 @@
 
 namespace
 {
-/** Set in a process started only to run one test from the framework's very start. */
-constexpr auto freshProcess = "KEELMARK_FRESH_PROCESS";
-
 /** Processes the test runs in, one after the other. */
 constexpr int freshRuns = 4;
 
-/** The first window of a process, as a host opens the plug-in's view while its own threads go on. The
-    framework's window system starts with it, so whatever it does to the process's error handler as
-    it starts falls among the host's traps. */
+/** The first window of a process, as a host opens the plug-in's view while its own threads go on.
+    The framework's window system has started by then (a host that embeds the view has touched the
+    desktop before), so what the window's own set-up does to the process's error handler falls among
+    the host's traps. */
 class WindowSystemStart : public EditorFixture
 {
 protected:
@@ -77,30 +75,6 @@ protected:
         return w;
     }
 
-    /** Runs this test alone in a new process of this executable, where nothing has started the
-        framework's window system yet; its output shows here if it fails there. */
-    static void runInAFreshProcess()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto name = juce::String (info->test_suite_name()) + "." + info->name();
-        const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-
-        ::setenv (freshProcess, "1", 1);
-        juce::ChildProcess child;
-        const auto started = child.start (juce::StringArray { executable.getFullPathName(), "--gtest_filter=" + name },
-            juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-        ::unsetenv (freshProcess);
-        ASSERT_TRUE (started) << "could not start " << executable.getFullPathName();
-
-        // The output ends when the process closes it, which may be before it has exited; a process
-        // that died of a signal reports no exit code, so the test's own verdict is read too.
-        const auto output = child.readAllProcessOutput();
-        child.waitForProcessToFinish (-1);
-        EXPECT_TRUE (child.getExitCode() == 0 && output.contains ("[  PASSED  ] 1 test"))
-            << "in a process of its own:\n"
-            << output;
-    }
-
     ::Display* host = nullptr;
     XErrorHandler handlerBefore = nullptr;
     juce::Component holder;
@@ -120,17 +94,17 @@ bool waitFor (const std::atomic<int>& count, int mark)
 }
 } // namespace
 
-TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
+TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
 {
-    // The window system starts once in a process, and other tests of this one may have started it
-    // already: the test runs in processes of its own. How the host's traps fall around the start
-    // differs from run to run, so it runs in a few.
-    if (std::getenv (freshProcess) == nullptr)
+    // The window's set-up runs first in a process, and other tests of this one may have run it
+    // already: the test runs in processes of its own. How the host's traps fall around it differs
+    // from run to run, so it runs in a few.
+    if (! freshprocess::inside())
     {
         for (int run = 1; run <= freshRuns; ++run)
         {
             SCOPED_TRACE (juce::String ("run ") + juce::String (run));
-            runInAFreshProcess();
+            freshprocess::run();
         }
         return;
     }
@@ -138,10 +112,16 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
     ASSERT_FALSE (frameworkconnection::started()) << "the window system started before the test, in a process of its own";
     const auto gone = goneWindow();
 
+    // The framework's start, with its one-time test of the server that swaps the process's handler,
+    // is over before the host's thread begins (see desktop/ModuleResidence.h for what that test can
+    // leave behind when they meet).
+    juce::Desktop::getInstance().getDisplays();
+    ASSERT_TRUE (frameworkconnection::started());
+
     // A GTK host's thread: it opens an error trap (saving the process's handler and putting its own
     // in) around requests on a connection of its own that fail, and closes it again (putting the
-    // saved handler back), as fast as it can, from before the window system starts until the window
-    // is open and beyond. Each trap waits for several answers in turn, so that one of its errors
+    // saved handler back), as fast as it can, from the window system's start until the window is
+    // open and beyond. Each trap waits for several answers in turn, so that one of its errors
     // arrives whenever a handler put in by someone else meanwhile is in place; between traps it waits
     // for an answer with none open.
     constexpr int trapsAround = 200;
@@ -172,8 +152,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
         });
 
     const auto trapping = waitFor (traps, trapsAround);
-    const auto startedEarly = frameworkconnection::started();
-    if (trapping && ! startedEarly)
+    if (trapping)
         openOnDesktop();
     const auto trapsWhenOpen = traps.load();
     const auto trappingAfter = waitFor (traps, trapsWhenOpen + trapsAround);
@@ -181,9 +160,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHe
     stop = true;
     gtkThread.join();
     ASSERT_TRUE (trapping) << "the host's thread never got going";
-    ASSERT_FALSE (startedEarly) << "the window system started before the window";
     ASSERT_TRUE (trappingAfter) << "the host's thread stopped trapping";
-    ASSERT_TRUE (frameworkconnection::started()) << "the window system did not start with the window";
     EXPECT_EQ (hosterrors::trapped.load(), traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
 
     hosterrors::expectTheHostHearsItsOwnErrors (host, gone);
