@@ -13,6 +13,7 @@
  #include <juce_gui_basics/juce_gui_basics.h>
 
  #include <map>
+ #include <optional>
 
 namespace tindra::hostkeys
 {
@@ -29,6 +30,10 @@ namespace
     XKeyEvent current {};
     bool handling = false;
     std::map<unsigned int, ::Window> passedDown; // key code -> the host window its press went to
+
+    // The codeset Xlib makes the framework's text in, chosen at the first key on its connection as
+    // Xlib chooses it at the connection's first lookup.
+    std::optional<keyreach::Codeset> codeset;
 
     /** The host's window that holds a view's window: its parent, unless the view is a top-level
         window of its own (a parent of the root, or a window manager's frame). */
@@ -98,7 +103,10 @@ namespace
         host's locale (see KeyReach). */
     bool reachesTheWindow (const XKeyEvent& key)
     {
-        return keyreach::reachesAComponent (keyreach::lookUp (ownDisplay, key.keycode, key.state));
+        if (! codeset)
+            codeset = keyreach::usersCodeset();
+
+        return keyreach::reachesAComponent (keyreach::lookUp (ownDisplay, key.keycode, key.state), *codeset);
     }
 
     bool pass (const XKeyEvent& press)
@@ -154,7 +162,13 @@ namespace
 
 void install()
 {
-    ownDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+    // A new connection of the framework's makes its first lookup anew.
+    if (auto* display = juce::XWindowSystem::getInstance()->getDisplay(); display != ownDisplay)
+    {
+        ownDisplay = display;
+        codeset.reset();
+    }
+
     if (ownDisplay != nullptr && keyreach::available())
         xguard::watchEvents (&watch);
 }

@@ -10,6 +10,8 @@
  #include <X11/Xutil.h>
  #include <X11/keysym.h>
 
+ #include <clocale>
+ #include <string>
  #include <utility>
 
 namespace tindra::keyreach
@@ -17,8 +19,10 @@ namespace tindra::keyreach
 namespace
 {
     using LookUpKeySymbol = decltype (&::XkbLookupKeySym);
-    using ToUnicode = unsigned int (*) (KeySym);
     using ConvertCase = decltype (&::XConvertCase);
+    using CharsetName = char* (*) ();
+    using ConverterFor = void* (*) (const char*);
+    using Convert = int (*) (void*, KeySym, unsigned char*, int);
 
     /** Xlib's lookup of a key's symbol in the keyboard map, the first step of its lookup of text,
         which leaves the connection's conversion to text alone. */
@@ -28,11 +32,28 @@ namespace
         return found;
     }
 
-    /** Xlib's table from symbols to characters, which its conversion to text goes through; exported
-        by the library though not declared in its headers. */
-    ToUnicode toUnicode()
+    // Xlib's own steps of choosing a connection's codeset and converting into it, exported by the
+    // library though not declared in its headers.
+
+    /** The X name of the codeset of the locale set now ("STRING", Latin-1, for "C"). */
+    CharsetName charsetName()
     {
-        static const auto found = reinterpret_cast<ToUnicode> (xlib::function ("KeySymToUcs4"));
+        static const auto found = reinterpret_cast<CharsetName> (xlib::function ("_XkbGetCharset"));
+        return found;
+    }
+
+    /** Xlib's conversion into a codeset of that name; null for none. */
+    ConverterFor converterFor()
+    {
+        static const auto found = reinterpret_cast<ConverterFor> (xlib::function ("_XimGetLocaleCode"));
+        return found;
+    }
+
+    /** Xlib's conversion of a symbol's character into a codeset: ASCII as itself, anything else
+        through the codeset's converter; the number of bytes, 0 for none. */
+    Convert convert()
+    {
+        static const auto found = reinterpret_cast<Convert> (xlib::function ("_XimGetCharCode"));
         return found;
     }
 
@@ -55,8 +76,9 @@ namespace
         return upper;
     }
 
-    /** The character Xlib's conversion makes of a symbol before Control has its say; 0 for none. */
-    unsigned int characterOf (KeySym symbol)
+    /** The text Xlib's conversion makes of a symbol in a codeset before Control has its say; the
+        number of its bytes, 0 for none. */
+    int textOf (KeySym symbol, Codeset codeset, unsigned char* text, int room)
     {
         // A dead accent on its own stands for the accent.
         static constexpr std::pair<KeySym, KeySym> accents[] {
@@ -90,26 +112,37 @@ namespace
         if ((symbol & ~(KeySym) 0xff) == 0xff00)
         {
             if (symbol == XK_KP_Space)
-                return ' ';
-
-            const auto types = (symbol >= XK_BackSpace && symbol <= XK_Clear) || symbol == XK_Return
-                               || symbol == XK_Escape || symbol == XK_KP_Tab || symbol == XK_KP_Enter
-                               || (symbol >= XK_KP_Multiply && symbol <= XK_KP_9) || symbol == XK_KP_Equal
-                               || symbol == XK_Delete;
-            return types ? (unsigned int) (symbol & 0x7f) : 0;
+                symbol = ' ';
+            else if ((symbol >= XK_BackSpace && symbol <= XK_Clear) || symbol == XK_Return
+                     || symbol == XK_Escape || symbol == XK_KP_Tab || symbol == XK_KP_Enter
+                     || (symbol >= XK_KP_Multiply && symbol <= XK_KP_9) || symbol == XK_KP_Equal
+                     || symbol == XK_Delete)
+                symbol &= 0x7f;
+            else
+                return 0;
         }
 
-        if (symbol < 0x80)
-            return (unsigned int) symbol;
-
-        auto* convert = toUnicode();
-        return convert != nullptr ? convert (symbol) : 0;
+        return convert() (codeset.converter, symbol, text, room);
     }
 } // namespace
 
 bool available()
 {
-    return lookUpKeySymbol() != nullptr && toUnicode() != nullptr && convertCase() != nullptr;
+    return lookUpKeySymbol() != nullptr && convertCase() != nullptr && charsetName() != nullptr
+           && converterFor() != nullptr && convert() != nullptr;
+}
+
+Codeset usersCodeset()
+{
+    // The framework's own steps around each lookup, Xlib choosing the codeset in between as it does
+    // at a connection's first.
+    const auto* current = std::setlocale (LC_ALL, nullptr);
+    const std::string before (current != nullptr ? current : "");
+    std::setlocale (LC_ALL, "");
+    const Codeset codeset { converterFor() (charsetName()()) };
+    if (! before.empty())
+        std::setlocale (LC_ALL, before.c_str());
+    return codeset;
 }
 
 Symbol lookUp (::Display* display, unsigned int keycode, unsigned int state)
@@ -144,24 +177,28 @@ Symbol lookUp (::Display* display, unsigned int keycode, unsigned int state)
     return { symbol, state & ~consumed };
 }
 
-bool makesText (Symbol symbol)
+bool makesText (Symbol symbol, Codeset codeset)
 {
-    const auto character = characterOf (textSymbol (symbol));
-    if (character == 0)
+    // The room the framework gives its lookup, which no character of any codeset fills.
+    unsigned char text[64] {};
+    const auto length = textOf (textSymbol (symbol), codeset, text, (int) sizeof (text));
+    // NUL, as the framework reads the text, is none.
+    if (length <= 0 || text[0] == 0)
         return false;
 
     if ((symbol.textModifiers & ControlMask) == 0)
         return true;
 
     // With Control, text of one byte becomes its control character (NUL for these, which the
-    // framework takes for none), and longer text none at all.
-    return character < 0x80 && character != '@' && character != '`' && character != ' ' && character != '2';
+    // framework takes for none; a byte beyond ASCII stays), and longer text none at all.
+    const auto byte = text[0];
+    return length == 1 && byte != '@' && byte != '`' && byte != ' ' && byte != '2';
 }
 
-bool reachesAComponent (Symbol symbol)
+bool reachesAComponent (Symbol symbol, Codeset codeset)
 {
     const auto key = textSymbol (symbol);
-    if (makesText (symbol) || ((key & 0xff00) == 0 && key >= 8))
+    if (makesText (symbol, codeset) || ((key & 0xff00) == 0 && key >= 8))
         return true;
 
     if (key >= XK_F1 && key <= XK_F35)
@@ -192,17 +229,22 @@ bool available()
     return false;
 }
 
+Codeset usersCodeset()
+{
+    return {};
+}
+
 Symbol lookUp (_XDisplay*, unsigned int, unsigned int)
 {
     return {};
 }
 
-bool makesText (Symbol)
+bool makesText (Symbol, Codeset)
 {
     return false;
 }
 
-bool reachesAComponent (Symbol)
+bool reachesAComponent (Symbol, Codeset)
 {
     return false;
 }

@@ -14,7 +14,8 @@ namespace tindra::keyreach
     locale runs in "C": a lookup of ours on the framework's connection would fix the conversion
     there, and the window's text fields would take é as a stray byte and я as nothing ever after. So
     the symbol comes from the keyboard map alone (Xlib's first step), and whether it makes text is
-    told from the symbol, as Xlib converts it in a UTF-8 locale, the user's on any current desktop.
+    told from the symbol, as Xlib converts it in the codeset of the user's locale: UTF-8 on any
+    current desktop, Latin-1 in "C" (X's own reading of it), a codeset's own range elsewhere.
 
     Linux only; elsewhere nothing is found and nothing reaches. */
 
@@ -26,9 +27,22 @@ struct Symbol
     unsigned int textModifiers = 0;
 };
 
+/** The codeset Xlib makes text in for a connection, chosen from the locale set at its first lookup. */
+struct Codeset
+{
+    /** Xlib's conversion of a character into the codeset; null for none, where only ASCII makes text. */
+    void* converter = nullptr;
+};
+
 /** Whether the X library the framework loaded offers what this needs. Call once the framework has
     opened its connection. */
 bool available();
+
+/** The codeset of the framework's lookups: that of the user's locale, which the framework sets from
+    the environment around each lookup (the process's own stays when the environment names none that
+    can be set). Sets the process's locale for that moment and puts it back, as each of the
+    framework's lookups does: call on the message thread. Only when available(). */
+Codeset usersCodeset();
 
 /** The symbol of a key code in a modifier state as Xlib's lookup takes it from the keyboard map:
     with Control, a symbol outside ASCII gives way to the ASCII one of another group of the key, so
@@ -36,9 +50,10 @@ bool available();
     available(). */
 Symbol lookUp (_XDisplay* display, unsigned int keycode, unsigned int state);
 
-/** Whether Xlib's lookup in a UTF-8 locale makes text of this symbol. Only when available(). */
-bool makesText (Symbol symbol);
+/** Whether Xlib's lookup makes text of this symbol in a codeset. Only when available(). */
+bool makesText (Symbol symbol, Codeset codeset);
 
-/** Whether the framework hands a key press of this symbol to a component. Only when available(). */
-bool reachesAComponent (Symbol symbol);
+/** Whether the framework hands a key press of this symbol to a component, its lookups making text
+    in a codeset. Only when available(). */
+bool reachesAComponent (Symbol symbol, Codeset codeset);
 } // namespace tindra::keyreach

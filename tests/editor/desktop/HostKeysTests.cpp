@@ -4,10 +4,12 @@
 #include "SpareKey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <X11/XKBlib.h>
@@ -289,6 +291,72 @@ TEST_F (RealInputHostKeys, TextTypedAfterAKeyWentOnToTheHostComesInTheUsersLocal
         EXPECT_EQ (handed.text(), std::vector<juce::juce_wchar> { cases[i].text });
     }
 }
+
+namespace
+{
+/** The host's process stays in "C", as a host that never sets its locale; the user's locale, which the
+    framework sets around each of its lookups, is the parameter. */
+class RealInputHostKeysInLocale : public RealInputHostKeys,
+                                  public ::testing::WithParamInterface<const char*>
+{
+};
+} // namespace
+
+TEST_P (RealInputHostKeysInLocale, AKeyThatMakesNoTextInTheUsersLocaleGoesOnToTheHost)
+{
+    // Xlib fixes the conversion of the framework's connection at its first lookup, in the locale then
+    // set: as in the text test above, that lookup has to be this test's (one process per test).
+    const ScopedLocale locale ("C", GetParam());
+    ASSERT_TRUE (locale.isSet());
+
+    struct LocaleCase
+    {
+        const char* what;
+        KeySym lower, upper;
+        std::vector<const char*> modifiers;
+    };
+    // None of them is one the window uses. Those beyond Latin-1 the framework hands to the window only
+    // when they make text in the user's locale, so there they reach the host along another way.
+    const LocaleCase cases[] {
+        { "я (text in UTF-8 only)", XK_Cyrillic_ya, XK_Cyrillic_YA, {} },
+        { "α (text in UTF-8 only)", XK_Greek_alpha, XK_Greek_ALPHA, {} },
+        { "é (Latin-1: text in both)", XK_eacute, XK_Eacute, {} },
+        { "é with Control (one byte in C, which Control keeps)", XK_eacute, XK_Eacute, { "Control_L" } },
+        { "я with Control (text in neither)", XK_Cyrillic_ya, XK_Cyrillic_YA, { "Control_L" } },
+        { "a dead key with no accent of its own (text in neither)", XK_dead_belowdot, XK_dead_belowdot, {} },
+    };
+
+    openEmbedded();
+    std::vector<std::unique_ptr<SpareKey>> keys;
+    for (const auto& c : cases)
+    {
+        keys.push_back (spareKey ({ c.lower, c.upper }));
+        ASSERT_FALSE (HasFailure());
+    }
+    focusKnob ("delay");
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        hostEvents();
+        play (keys[i]->code, cases[i].modifiers);
+        ASSERT_TRUE (input.press ("F5"));
+        const auto events = eventsThroughTheEndOfThePress();
+
+        EXPECT_EQ (count (events, keyPressType, hostFrame, keys[i]->code), 1) << "the key goes on to the host once";
+        EXPECT_EQ (count (events, KeyRelease, hostFrame, keys[i]->code), 1) << "its release follows it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (, // no prefix: the suite's name keeps it among the real-input suites
+                          RealInputHostKeysInLocale,
+                          ::testing::Values ("C", "C.UTF-8"),
+                          [] (const ::testing::TestParamInfo<const char*>& instance)
+                          {
+                              std::string name (instance.param);
+                              std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+                              return name;
+                          });
 
 TEST_F (RealInputHostKeys, AShortcutTypedInTheSecondLayoutStaysWithTheWindow)
 {
