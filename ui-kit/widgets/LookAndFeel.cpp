@@ -1,5 +1,6 @@
 #include "LookAndFeel.h"
 
+#include "AlertText.h"
 #include "FallbackText.h"
 #include "Palette.h"
 
@@ -102,7 +103,13 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     g.drawRoundedRectangle (bounds.translated (0.5f, 0.5f).withSize (juce::jmax (0.0f, bounds.getWidth() - 1.0f), juce::jmax (0.0f, bounds.getHeight() - 1.0f)), 10.0f, 1.0f);
     g.setColour (p.accent);
     g.fillRect (20, textArea.getY() - 6, 28, 2);
-    textLayout.draw (g, textArea.toFloat());
+
+    // Titles and messages name the user's preset files, whose letters DM Sans may lack; the
+    // framework's layout draws those as boxes.
+    if (alertNeedsFallback (*this, alert))
+        alertTextLayout (*this, alert, textArea.getWidth()).draw (g, textArea.toFloat());
+    else
+        textLayout.draw (g, textArea.toFloat());
 }
 
 int LookAndFeel::getAlertBoxWindowFlags()
