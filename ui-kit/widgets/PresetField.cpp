@@ -1,6 +1,8 @@
 #include "PresetField.h"
 
+#include "FallbackText.h"
 #include "Palette.h"
+#include "UpperCase.h"
 
 namespace tindra
 {
@@ -19,11 +21,11 @@ Layout PresetField::layout() const
     const auto x = b.getX(), y = b.getY(), w = b.getWidth(), h = b.getHeight();
 
     const auto originFont = fonts.get (true, 9.0f, 0.18f);
-    const auto originText = origin.toUpperCase();
+    const auto originText = upperCased (origin);
     const auto ow = originFont.getStringWidthFloat (originText) + 4.0f;
 
     Layout l;
-    l.texts.push_back ({ preset.toUpperCase(), fonts.get (true, 13.0f, 0.06f), { x + 12.0f, y, juce::jmax (juce::jmax (w - 12.0f, 0.0f) - (26.0f + ow), 0.0f), h }, juce::Justification::centredLeft, palette().text, false });
+    l.texts.push_back ({ upperCased (preset), fonts.get (true, 13.0f, 0.06f), { x + 12.0f, y, juce::jmax (juce::jmax (w - 12.0f, 0.0f) - (26.0f + ow), 0.0f), h }, juce::Justification::centredLeft, palette().text, false });
     l.texts.push_back ({ originText, originFont, { x + w - 12.0f - ow, y, ow, h }, juce::Justification::centredRight, palette().textDim, false });
     l.shapes.push_back ({ b, 0 });
     return l;
@@ -40,12 +42,12 @@ void PresetField::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (p.edge);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
 
-    // A long name is squeezed a little, then truncated.
+    // A long name is squeezed a little, then truncated; letters the typeface lacks come from an installed one.
     for (auto& t : layout().texts)
     {
         g.setColour (t.colour);
         g.setFont (t.font);
-        g.drawFittedText (t.text, t.area.toNearestInt(), t.justification, 1, 0.8f);
+        drawFittedLine (g, t.text, t.area.toNearestInt(), t.justification, 0.8f);
     }
 }
 } // namespace tindra

@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "FallbackText.h"
+
 namespace tindra
 {
 juce::Rectangle<float> TextItem::ink() const
@@ -7,12 +9,9 @@ juce::Rectangle<float> TextItem::ink() const
     if (text.isEmpty())
         return {};
 
-    juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
-
+    // The same runs the painters draw: letters the typeface lacks are measured in the installed typeface that draws them.
     juce::Path path;
-    glyphs.createPath (path);
+    curtailedLine (font, text, area, justification).createPath (path);
     return path.getBounds();
 }
 } // namespace tindra
