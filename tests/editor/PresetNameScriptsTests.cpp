@@ -6,6 +6,7 @@
 #include "support/FrameworkAlertText.h"
 
 #include "PresetFile.h"
+#include "support/PixelDifference.h"
 
 #include <PresetField.h>
 
@@ -94,15 +95,6 @@ TEST_F (PresetNameScriptsTest, AUserPresetNamedInCyrillicAndGreekShowsItsLetters
     EXPECT_TRUE (placed->area.contains (placed->ink));
 
     saveScreenshots (field, "preset-field-in-window-cafe-ya-alpha");
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
 }
 
 /** The file dialogs answered with the file the user picks. */

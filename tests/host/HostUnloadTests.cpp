@@ -3,10 +3,7 @@
 #include "support/FreshProcess.h"
 #include "support/TemporaryHome.h"
 
-#include <atomic>
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include <dlfcn.h>
 
@@ -17,19 +14,6 @@ namespace
 /** Processes the test runs in, one after the other: how the host's traps fall around the plug-in's
     start differs from run to run. */
 constexpr int freshRuns = 6;
-
-/** Waits, without running the message loop, until the count reaches the mark; false after 30 s. */
-bool waitFor (const std::atomic<int>& count, int mark)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (count.load() < mark)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
 
 /** Whether the bundle's code is still in the process. */
 bool bundleLoaded()
@@ -66,29 +50,10 @@ TEST (HostUnload, AHostThatTrappedErrorsAllAlongLivesOnAfterUnloadingThePlugIn)
     auto* host = XOpenDisplay (nullptr);
     ASSERT_NE (host, nullptr);
     XSetErrorHandler (hosterrors::handler);
-    const auto gone = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow (host, gone);
-    XSync (host, False);
+    const auto gone = hosterrors::goneWindow (host);
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> traps { 0 };
-    std::thread gtkThread ([&]
-        {
-            auto* own = XOpenDisplay (nullptr);
-            if (own == nullptr)
-                return;
-            while (! stop.load())
-            {
-                const auto before = XSetErrorHandler (hosterrors::trapHandler);
-                XMapWindow (own, gone);
-                XSync (own, False);
-                XSetErrorHandler (before);
-                ++traps;
-                XSync (own, False);
-            }
-            XCloseDisplay (own);
-        });
-    ASSERT_TRUE (waitFor (traps, 100)) << "the host's thread never got going";
+    hosterrors::TrappingThread gtkThread (gone, 1, true);
+    ASSERT_TRUE (gtkThread.waitForMore (100)) << "the host's thread never got going";
 
     {
         juce::String error;
@@ -118,14 +83,12 @@ TEST (HostUnload, AHostThatTrappedErrorsAllAlongLivesOnAfterUnloadingThePlugIn)
         editor.reset();
         plugin.reset();
     }
-    const auto trapsWhileLoaded = traps.load();
-    ASSERT_TRUE (waitFor (traps, trapsWhileLoaded + 100)) << "the host's thread stopped trapping";
+    ASSERT_TRUE (gtkThread.waitForMore (100)) << "the host's thread stopped trapping";
 
     // The host lets go of the plug-in: its module's exit runs and the host closes its handle.
     juce::DeletedAtShutdown::deleteAll();
-    ASSERT_TRUE (waitFor (traps, traps.load() + 100)) << "the host's thread stopped trapping";
-    stop = true;
-    gtkThread.join();
+    ASSERT_TRUE (gtkThread.waitForMore (100)) << "the host's thread stopped trapping";
+    gtkThread.stop();
 
     EXPECT_TRUE (bundleLoaded()) << "the plug-in's code left the process with the host's unload";
 

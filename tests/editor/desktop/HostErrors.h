@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 /** The X error handling of a GTK host, as the tests stand in for it. */
@@ -53,4 +55,77 @@ inline void expectTheHostHearsItsOwnErrors (::Display* host, ::Window gone)
     EXPECT_EQ (heard.front().display, host);
     EXPECT_EQ (heard.front().code, BadWindow);
 }
+/** The id of a window of the host's that is gone: every request about it fails. */
+inline ::Window goneWindow (::Display* host)
+{
+    const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow (host, w);
+    XSync (host, False);
+    return w;
+}
+
+/** A GTK host's thread: it opens an error trap (saving the process's handler and putting its own in)
+    around requests about a gone window on a connection of its own, and closes it again (putting the
+    saved handler back), as fast as it can until it is stopped. A trap that waits for several answers
+    in turn has one of its errors arrive whenever a handler put in by someone else meanwhile is in
+    place; with `answerBetween`, it also waits for an answer with no trap open between traps. */
+class TrappingThread
+{
+public:
+    TrappingThread (::Window gone, int requestsPerTrap, bool answerBetween)
+    {
+        trapped = 0;
+        thread = std::thread ([this, gone, requestsPerTrap, answerBetween]
+            {
+                auto* own = XOpenDisplay (nullptr);
+                if (own == nullptr)
+                    return;
+                while (! stopping.load())
+                {
+                    const auto before = XSetErrorHandler (trapHandler);
+                    for (int i = 0; i < requestsPerTrap; ++i)
+                    {
+                        XMapWindow (own, gone);
+                        XSync (own, False);
+                    }
+                    XSetErrorHandler (before);
+                    ++traps;
+
+                    if (answerBetween)
+                        XSync (own, False);
+                }
+                XCloseDisplay (own);
+            });
+    }
+
+    ~TrappingThread() { stop(); }
+
+    void stop()
+    {
+        stopping = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** Waits, without running the message loop, until `more` traps have closed beyond those closed
+        so far; false after 30 s. */
+    bool waitForMore (int more) const
+    {
+        const auto mark = traps.load() + more;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (traps.load() < mark)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        return true;
+    }
+
+    std::atomic<int> traps { 0 };
+
+private:
+    std::atomic<bool> stopping { false };
+    std::thread thread;
+};
 } // namespace hosterrors

@@ -3,12 +3,6 @@
 #include "FrameworkConnection.h"
 #include "support/FreshProcess.h"
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-#include <vector>
-
 #include "HostErrors.h"
 
 namespace
@@ -66,32 +60,11 @@ protected:
             << "the window never showed";
     }
 
-    /** The id of a window of the host's that is gone. */
-    ::Window goneWindow()
-    {
-        const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow (host, w);
-        XSync (host, False);
-        return w;
-    }
-
     ::Display* host = nullptr;
     XErrorHandler handlerBefore = nullptr;
     juce::Component holder;
 };
 
-/** Waits, without running the message loop, until the count reaches the mark; false after 30 s. */
-bool waitFor (const std::atomic<int>& count, int mark)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (count.load() < mark)
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
-    return true;
-}
 } // namespace
 
 TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
@@ -110,7 +83,7 @@ TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsIts
     }
 
     ASSERT_FALSE (frameworkconnection::started()) << "the window system started before the test, in a process of its own";
-    const auto gone = goneWindow();
+    const auto gone = hosterrors::goneWindow (host);
 
     // The framework's start, with its one-time test of the server that swaps the process's handler,
     // is over before the host's thread begins (see desktop/ModuleResidence.h for what that test can
@@ -118,50 +91,21 @@ TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsIts
     juce::Desktop::getInstance().getDisplays();
     ASSERT_TRUE (frameworkconnection::started());
 
-    // A GTK host's thread: it opens an error trap (saving the process's handler and putting its own
-    // in) around requests on a connection of its own that fail, and closes it again (putting the
-    // saved handler back), as fast as it can, from the window system's start until the window is
-    // open and beyond. Each trap waits for several answers in turn, so that one of its errors
-    // arrives whenever a handler put in by someone else meanwhile is in place; between traps it waits
-    // for an answer with none open.
+    // A GTK host's thread traps errors from the window system's start until the window is open and
+    // beyond, each trap waiting for several answers, and waits for an answer between traps.
     constexpr int trapsAround = 200;
     constexpr int requestsPerTrap = 8;
-    std::atomic<bool> stop { false };
-    std::atomic<int> traps { 0 };
-    hosterrors::trapped = 0;
-    std::thread gtkThread ([&]
-        {
-            auto* own = XOpenDisplay (nullptr);
-            if (own == nullptr)
-                return;
-            while (! stop.load())
-            {
-                const auto before = XSetErrorHandler (hosterrors::trapHandler);
-                for (int i = 0; i < requestsPerTrap; ++i)
-                {
-                    XMapWindow (own, gone);
-                    XSync (own, False);
-                }
-                XSetErrorHandler (before);
-                ++traps;
+    hosterrors::TrappingThread gtkThread (gone, requestsPerTrap, true);
 
-                // An ordinary request between traps, waiting for its answer with no trap open.
-                XSync (own, False);
-            }
-            XCloseDisplay (own);
-        });
-
-    const auto trapping = waitFor (traps, trapsAround);
+    const auto trapping = gtkThread.waitForMore (trapsAround);
     if (trapping)
         openOnDesktop();
-    const auto trapsWhenOpen = traps.load();
-    const auto trappingAfter = waitFor (traps, trapsWhenOpen + trapsAround);
+    const auto trappingAfter = gtkThread.waitForMore (trapsAround);
 
-    stop = true;
-    gtkThread.join();
+    gtkThread.stop();
     ASSERT_TRUE (trapping) << "the host's thread never got going";
     ASSERT_TRUE (trappingAfter) << "the host's thread stopped trapping";
-    EXPECT_EQ (hosterrors::trapped.load(), traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
+    EXPECT_EQ (hosterrors::trapped.load(), gtkThread.traps.load() * requestsPerTrap) << "each trap heard the errors of its own requests";
 
     hosterrors::expectTheHostHearsItsOwnErrors (host, gone);
 }

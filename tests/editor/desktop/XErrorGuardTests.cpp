@@ -72,13 +72,7 @@ protected:
     }
 
     /** The id of a window of the host's that is gone. */
-    ::Window goneWindow()
-    {
-        const auto w = XCreateSimpleWindow (host, DefaultRootWindow (host), 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow (host, w);
-        XSync (host, False);
-        return w;
-    }
+    ::Window goneWindow() { return hosterrors::goneWindow (host); }
 
     ::Window anotherHostWindow()
     {
@@ -214,31 +208,15 @@ TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHe
     openEmbedded();
     const auto gone = goneWindow();
 
-    // A GTK host's thread: it opens an error trap (saving the process's handler and putting its own
-    // in) around requests on a connection of its own and closes it again (putting the saved handler
-    // back), as fast as it can, while the framework reads the view's events on this thread.
-    std::atomic<bool> stop { false };
-    std::atomic<int> traps { 0 };
-    hosterrors::trapped = 0;
-    std::thread gtkThread ([&]
-        {
-            auto* own = XOpenDisplay (nullptr);
-            while (! stop.load())
-            {
-                const auto before = XSetErrorHandler (hosterrors::trapHandler);
-                XMapWindow (own, gone);
-                XSync (own, False);
-                XSetErrorHandler (before);
-                ++traps;
-            }
-            XCloseDisplay (own);
-        });
+    // A GTK host's thread traps errors on a connection of its own as fast as it can, while the
+    // framework reads the view's events on this thread.
+    hosterrors::TrappingThread gtkThread (gone, 1, false);
 
     // The pointer moves over the view: each move is an event the framework reads and answers with
     // requests of its own, and the framework asks where the pointer is.
     const auto at = editor->getScreenBounds();
     int moves = 0;
-    for (; moves < 400 || traps.load() < 2000; ++moves)
+    for (; moves < 400 || gtkThread.traps.load() < 2000; ++moves)
     {
         for (int i = 0; i < 5; ++i)
             juce::Desktop::getMousePosition();
@@ -252,9 +230,8 @@ TEST_F (RealInputXErrors, AHostThreadTrappingErrorsMeanwhileKeepsItsHandlerAndHe
             break;
     }
 
-    stop = true;
-    gtkThread.join();
+    gtkThread.stop();
     ASSERT_GE (moves, 400) << "the framework stopped hearing the pointer";
-    EXPECT_EQ (hosterrors::trapped.load(), traps.load()) << "each trap heard the error of its own request";
+    EXPECT_EQ (hosterrors::trapped.load(), gtkThread.traps.load()) << "each trap heard the error of its own request";
     hosterrors::expectTheHostHearsItsOwnErrors (host, gone);
 }

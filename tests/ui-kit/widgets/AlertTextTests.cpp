@@ -1,5 +1,6 @@
 #include "support/FrameworkAlertText.h"
 #include "ui-kit/KitTestSupport.h"
+#include "support/PixelDifference.h"
 
 #include <AlertText.h>
 #include <GlyphFallback.h>
@@ -17,15 +18,6 @@ namespace
 juce::String utf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
 }
 
 /** Alerts as the window builds its messages, painted in the plug-in's look and in one that draws the

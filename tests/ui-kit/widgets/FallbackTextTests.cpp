@@ -1,5 +1,6 @@
 #include "editor/Screenshots.h"
 #include "ui-kit/KitTestSupport.h"
+#include "support/PixelDifference.h"
 
 #include <FallbackText.h>
 #include <GlyphFallback.h>
@@ -60,15 +61,6 @@ juce::Image paintedTheFrameworksWay (tindra::PresetField& field, float scale)
                 g.setFont (t.font);
                 g.drawFittedText (t.text, t.area.toNearestInt(), t.justification, 1, 0.8f);
             } });
-}
-
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
 }
 
 class FallbackField : public ::testing::Test
