@@ -12,8 +12,8 @@ namespace
 {
 #if JUCE_LINUX || JUCE_BSD
     /** The server's time of the button release on `window` that the framework is handling now;
-        CurrentTime when it handles none there (a release it made up itself, as for a button still
-        down when a menu opened, comes with no event). */
+        CurrentTime when it handles none there: a mouse-up it makes up itself, when a later event
+        finds the button already up, comes with no release of its own. */
     ::Time releaseTime (::Window window)
     {
         const auto* event = frameworkevents::inHand();
