@@ -36,6 +36,14 @@ void TindraEditor::updateTimer()
 
 void TindraEditor::timerCallback()
 {
+    // Nothing tells the window that a component around it left the desktop. A minimised window ticks
+    // on, as before: nothing may tell of its return.
+    if (! windowOpen.isOpen())
+    {
+        updateTimer();
+        return;
+    }
+
     tick (juce::Time::getMillisecondCounterHiRes());
 }
 

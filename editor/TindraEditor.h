@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "UpdateChecker.h"
 #include "desktop/WaitingXEvents.h"
+#include "WindowOpenWatcher.h"
 #include "WindowSize.h"
 
 #include "DarkKey.h"
@@ -130,7 +131,8 @@ public:
     //==============================================================================
     // Timer, meters and key states
 
-    /** Stops the timer while hidden, otherwise sets its rate (30, 15 or 4 Hz). */
+    /** Stops the timer while not showing (hidden, itself or a component around it, or off the
+        desktop), otherwise sets its rate (30, 15 or 4 Hz). */
     void updateTimer();
     /** Brings every key that mirrors processor state in line with it. */
     void refreshKeys();
@@ -311,6 +313,9 @@ private:
     // What the display server reports (an area a closed menu uncovered) reaches the window even
     // when the framework's connection read it away from the host's run loop.
     tindra::WaitingXEvents waitingXEvents { *this };
+    // The timer follows the window's showing, which hosts change by hiding their own window too.
+    tindra::WindowOpenWatcher windowOpen { *this, [this]
+        { updateTimer(); } };
 
     // Timer, meters and artwork
     /** One tick at a time of the high-resolution millisecond counter; tests pass their own clock. */

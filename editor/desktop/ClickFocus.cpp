@@ -1,13 +1,56 @@
+// The framework's X declarations, for this file only: they bring Xlib's macros with them.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "ClickFocus.h"
 
+#include "FrameworkEvents.h"
 #include "SystemFocus.h"
 
 namespace tindra
 {
+namespace
+{
+#if JUCE_LINUX || JUCE_BSD
+    /** The server's time of the button release on `window` that the framework is handling now;
+        CurrentTime when it handles none there: a mouse-up it makes up itself, when a later event
+        finds the button already up, comes with no release of its own. */
+    ::Time releaseTime (::Window window)
+    {
+        const auto* event = frameworkevents::inHand();
+        if (event == nullptr || event->type != ButtonRelease || event->xbutton.window != window)
+            return CurrentTime;
+        return event->xbutton.time;
+    }
+#endif
+
+    /** Asks for the system's focus for a window of the plug-in's as of the release being handled. */
+    void takeFocus (juce::ComponentPeer& peer)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        // The framework's own request carries no time (it would take the window's user time, which
+        // it never sets), so the server cannot order it after a focus change the host made with a
+        // real one: a late release would take the focus from a host entry the user clicked next.
+        // With the release's time the server drops it when such a change came first.
+        const auto window = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+        if (const auto time = releaseTime (window); time != CurrentTime && display != nullptr)
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSetInputFocus (display, window, RevertToParent, time);
+            return;
+        }
+#endif
+        peer.grabFocus();
+    }
+} // namespace
+
 ClickFocus::ClickFocus (juce::Component& canvasToWatch, juce::Component& windowToFocus)
     : canvas (canvasToWatch), window (windowToFocus)
 {
     canvas.addMouseListener (this, true);
+    // For the time of the release that ends a click.
+    frameworkevents::follow();
 }
 
 ClickFocus::~ClickFocus()
@@ -57,7 +100,7 @@ void ClickFocus::keepKeys (juce::Component& picked)
         || ! systemfocus::restsInTheHostAround ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
         return;
 
-    peer->grabFocus();
+    takeFocus (*peer);
 }
 
 void ClickFocus::remember (juce::Component& picked)

@@ -28,7 +28,9 @@ private:
         system's focus. */
     static void remember (juce::Component& picked);
 
-    /** Takes the system's focus back for what the click picked, if it went elsewhere meanwhile. */
+    /** Takes the system's focus back for what the click picked, if it went elsewhere meanwhile, as of
+        the release's time on the server, so that a focus change the host made later wins. A release
+        the framework made up itself has no time, and the request then carries none. */
     static void keepKeys (juce::Component& picked);
 
     juce::Component& canvas;

@@ -1,8 +1,8 @@
 #include "HostKeys.h"
 
+#include "FrameworkEvents.h"
 #include "KeyReach.h"
 #include "SystemFocus.h"
-#include "XRequestGuard.h"
 
 #include <juce_core/system/juce_TargetPlatform.h>
 
@@ -170,7 +170,10 @@ void install()
     }
 
     if (ownDisplay != nullptr && keyreach::available())
-        xguard::watchEvents (&watch);
+    {
+        frameworkevents::follow();
+        frameworkevents::watch (&watch);
+    }
 }
 
 bool passOn (juce::Component& window)

@@ -7,7 +7,7 @@
 
 namespace tindra::systemfocus
 {
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_BSD
 namespace
 {
     /** The framework's connection to the display; null without one. */
@@ -54,7 +54,7 @@ namespace
 
 bool restsWithNoOtherApplication()
 {
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_BSD
     auto* display = frameworkDisplay();
     if (display == nullptr)
         return false;
@@ -88,9 +88,9 @@ bool restsWithNoOtherApplication()
             return true;
     }
 
-    // Only compared, never asked about: the focus window may be another client's and gone by now, and
-    // an error on this connection would end a host. So a window inside one of the plug-in's own (which
-    // it does not make) counts as another application's, and nothing is taken from it.
+    // Compared, not asked about: which window of another client it is does not matter here. So a
+    // window inside one of the plug-in's own (which it does not make) counts as another
+    // application's, and nothing is taken from it.
     return isPlugInWindow (focus);
 #else
     return false;
@@ -100,7 +100,7 @@ bool restsWithNoOtherApplication()
 
 bool restsInTheHostAround (unsigned long view)
 {
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_BSD
     auto* display = frameworkDisplay();
     if (display == nullptr || view == None)
         return false;
@@ -109,6 +109,9 @@ bool restsInTheHostAround (unsigned long view)
     if (focus == None || focus == PointerRoot || focus == view || isPlugInWindow (focus))
         return false;
 
+    // Here the focus window is asked about, where it lies. It may be another client's and gone by
+    // now: the error stays in the framework's connection (XRequestGuard), and a window that has gone
+    // lies in no top-level window.
     const auto around = topLevelOf (display, (::Window) view);
     return around != None && topLevelOf (display, focus) == around;
 #else
@@ -119,7 +122,7 @@ bool restsInTheHostAround (unsigned long view)
 
 bool isPlugInWindow (unsigned long window)
 {
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_BSD
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if ((::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (i)->getNativeHandle() == window)
             return true;

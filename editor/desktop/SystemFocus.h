@@ -12,7 +12,9 @@ bool restsWithNoOtherApplication();
 
 /** Whether the system's keyboard focus rests on another window inside the same top-level window as
     `view` (a native window of the plug-in's): on the host's window that holds it, or on one of the
-    host's windows beside it. False on every platform but Linux. */
+    host's windows beside it. Asks the display where the focus window lies, so call it only with the
+    framework's connection guarded (XRequestGuard): that window may be gone, and then this is false.
+    False on every platform but Linux. */
 bool restsInTheHostAround (unsigned long view);
 
 /** Whether a native X window is one of this plug-in's own (the framework's window of one of its

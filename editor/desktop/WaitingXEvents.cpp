@@ -22,7 +22,8 @@ namespace
 } // namespace
 
 WaitingXEvents::WaitingXEvents (juce::Component& w)
-    : juce::ComponentMovementWatcher (&w), window (w)
+    : window (w, [this]
+          { follow(); })
 {
     follow();
 }
@@ -37,31 +38,12 @@ bool WaitingXEvents::isLooking() const
     return isTimerRunning();
 }
 
-void WaitingXEvents::componentPeerChanged()
-{
-    follow();
-}
-
-void WaitingXEvents::componentVisibilityChanged()
-{
-    follow();
-}
-
 void WaitingXEvents::follow()
 {
-    if (! windowIsOpen())
+    if (! window.isOpen())
         stopTimer();
     else if (! isTimerRunning())
         startTimer (intervalMs);
-}
-
-bool WaitingXEvents::windowIsOpen() const
-{
-    for (auto* c = &window; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return window.getPeer() != nullptr;
 }
 
 bool WaitingXEvents::handOn()
@@ -89,7 +71,7 @@ bool WaitingXEvents::handOn()
 void WaitingXEvents::timerCallback()
 {
     // Nothing tells a component that the window around it left the desktop.
-    if (! windowIsOpen())
+    if (! window.isOpen())
     {
         stopTimer();
         return;
@@ -104,7 +86,7 @@ void WaitingXEvents::timerCallback()
 namespace tindra
 {
 WaitingXEvents::WaitingXEvents (juce::Component& w)
-    : juce::ComponentMovementWatcher (&w), window (w)
+    : window (w, {})
 {
 }
 
@@ -120,15 +102,8 @@ bool WaitingXEvents::isLooking() const
     return false;
 }
 
-void WaitingXEvents::componentPeerChanged() {}
-void WaitingXEvents::componentVisibilityChanged() {}
 void WaitingXEvents::timerCallback() {}
 void WaitingXEvents::follow() {}
-
-bool WaitingXEvents::windowIsOpen() const
-{
-    return false;
-}
 } // namespace tindra
 
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowOpenWatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tindra
@@ -20,8 +22,7 @@ namespace tindra
     A hidden window has nothing to draw again, and the host shows and hides its window as it likes.
     A minimised window counts as open, as nothing tells of its return. Elsewhere this does
     nothing. */
-class WaitingXEvents : private juce::ComponentMovementWatcher,
-                       private juce::Timer
+class WaitingXEvents : private juce::Timer
 {
 public:
     /** Follows `window`, which must outlive this. */
@@ -35,19 +36,12 @@ public:
     bool isLooking() const;
 
 private:
-    using juce::ComponentMovementWatcher::componentMovedOrResized;
-    using juce::ComponentMovementWatcher::componentVisibilityChanged;
-
-    void componentMovedOrResized (bool, bool) override {}
-    void componentPeerChanged() override;
-    void componentVisibilityChanged() override;
     void timerCallback() override;
 
     /** Looks while the window is open, and not otherwise. */
     void follow();
-    bool windowIsOpen() const;
 
-    juce::Component& window;
+    WindowOpenWatcher window;
 
     JUCE_DECLARE_NON_COPYABLE (WaitingXEvents)
 };

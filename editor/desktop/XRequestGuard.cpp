@@ -18,7 +18,6 @@ namespace tindra::xguard
 {
 namespace
 {
-    using Table = juce::X11Symbols;
     using Converter = Bool (*) (::Display*, XErrorEvent*, xError*);
     using SetConverter = Converter (*) (::Display*, int, Converter);
 
@@ -38,33 +37,6 @@ namespace
         static const auto setter = reinterpret_cast<SetConverter> (xlib::function ("XESetWireToError"));
         return setter;
     }
-
-    std::atomic<void (*) (const XEvent*)> eventWatcher { nullptr };
-    std::atomic<::Display*> ownDisplay { nullptr };
-
-    /** The two ways the framework reads its queue, telling the watcher as they go. */
-    int (*readPending) (::Display*) = nullptr;
-    int (*readNext) (::Display*, XEvent*) = nullptr;
-
-    /** Tells the watcher of an event read from the framework's connection, or of none. */
-    void tell (::Display* display, const XEvent* event)
-    {
-        if (auto* watcher = eventWatcher.load(); watcher != nullptr && display == ownDisplay.load())
-            watcher (event);
-    }
-
-    int pending (::Display* display)
-    {
-        tell (display, nullptr);
-        return readPending (display);
-    }
-
-    int next (::Display* display, XEvent* event)
-    {
-        const auto result = readNext (display, event);
-        tell (display, event);
-        return result;
-    }
 } // namespace
 
 void guardFrameworkRequests()
@@ -73,37 +45,20 @@ void guardFrameworkRequests()
     if (display == nullptr)
         return;
 
-    ownDisplay.store (display);
-
     // The converters live in the connection, so they go with it when the framework closes it (which
     // it does before the plug-in can be unloaded), and a connection opened later needs them again.
-    // Setting them is cheap and idempotent. The table is patched once per table: one the framework
-    // made afresh (after it shut down and started again) holds Xlib's own functions again.
+    // Setting them is cheap and idempotent.
     if (auto* setConverter = converterSetter())
     {
         const juce::XWindowSystemUtilities::ScopedXLock lock;
         for (int code = 1; code < 256; ++code)
             setConverter (display, code, keepOwnError);
     }
-
-    auto& table = *Table::getInstance();
-    if (table.xPending == &pending)
-        return;
-
-    readPending = table.xPending;
-    table.xPending = &pending;
-    readNext = table.xNextEvent;
-    table.xNextEvent = &next;
 }
 
 int errorsKept()
 {
     return kept.load();
-}
-
-void watchEvents (void (*watcher) (const XEvent*))
-{
-    eventWatcher.store (watcher);
 }
 } // namespace tindra::xguard
 
@@ -117,8 +72,6 @@ int errorsKept()
 {
     return 0;
 }
-
-void watchEvents (void (*) (const _XEvent*)) {}
 } // namespace tindra::xguard
 
 #endif

@@ -1,7 +1,5 @@
 #pragma once
 
-union _XEvent; // Xlib's XEvent
-
 namespace tindra::xguard
 {
 /** Keeps X errors of the window system's own connection away from the host, without touching the
@@ -39,9 +37,4 @@ void guardFrameworkRequests();
 
 /** How many errors of the framework's connection have been kept from the host so far. */
 int errorsKept();
-
-/** Hears of the events the framework reads from its connection: `watcher` gets each one before the
-    framework handles it, and null whenever the framework next asks whether more are pending (so by
-    then it has finished handling the event before). One watcher at a time; null stops it. */
-void watchEvents (void (*watcher) (const _XEvent*));
 } // namespace tindra::xguard

@@ -117,7 +117,7 @@ bool RealInput::waitFor (const std::function<bool()>& condition)
             return condition(); });
 }
 
-bool RealInput::click (juce::Point<int> at, Button button, const std::function<void()>& whileDown)
+bool RealInput::click (juce::Point<int> at, Button button, const std::function<void()>& whileDown, const std::function<void()>& released)
 {
     if (! available())
         return false;
@@ -142,10 +142,12 @@ bool RealInput::click (juce::Point<int> at, Button button, const std::function<v
         int x = 0, y = 0;
         ::Window child = 0;
         XTranslateCoordinates (display, meant, DefaultRootWindow (display), 0, 0, &x, &y, &child);
-        const auto* top = juce::Desktop::getInstance().findComponentAt (at)->getTopLevelComponent();
+        // The framework may by now believe in no window there at all.
+        const auto* found = juce::Desktop::getInstance().findComponentAt (at);
         std::cerr << "click at " << at.toString() << ": the server never had window " << meant << " under the pointer, but "
                   << connection->windowUnderPointer() << "; the server has the window at " << x << ", " << y
-                  << ", the framework at " << top->getScreenPosition().toString() << "\n";
+                  << ", the framework at "
+                  << (found != nullptr ? found->getTopLevelComponent()->getScreenPosition().toString() : juce::String ("no place any more")) << "\n";
         return false;
     }
 
@@ -164,6 +166,9 @@ bool RealInput::click (juce::Point<int> at, Button button, const std::function<v
     // Released in any case, so that no button stays down on the display for the tests after.
     XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
     XSync (display, False);
+    // Nothing has read the framework's connection since: the message loop runs only below.
+    if (pressed && released)
+        released();
     if (! pressed)
     {
         std::cerr << "click at " << at.toString() << ": the press on window " << meant << " never reached the framework\n";

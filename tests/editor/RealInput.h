@@ -37,8 +37,13 @@ public:
         release follows once the framework has handled the press, as a hand is slower than that. */
     bool click (juce::Point<int> screenPosition, Button button = Button::left) { return click (screenPosition, button, {}); }
 
-    /** The same, running `whileDown` between the press (handled) and the release. */
-    bool click (juce::Point<int> screenPosition, Button button, const std::function<void()>& whileDown);
+    /** The same, running `whileDown` between the press (handled) and the release, and `released`
+        once the display server has taken the release in but before the framework handles it (as when
+        the host's thread runs while the plug-in's is late). */
+    bool click (juce::Point<int> screenPosition,
+        Button button,
+        const std::function<void()>& whileDown,
+        const std::function<void()>& released = {});
 
     /** Clicks the middle of a component. */
     bool click (const juce::Component& target, Button button = Button::left) { return click (target.getScreenBounds().getCentre(), button); }

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include <cmath>
+#include <functional>
 
 struct TimerTag;
 
@@ -11,6 +12,7 @@ struct TindraEditorAccess<TimerTag>
     TindraEditor& e;
 
     void tick (double nowMs) { e.tick (nowMs); }
+    void timerFires() { e.timerCallback(); }
     int reference() const { return e.reference; }
     TindraEditor::Readings readings() const { return e.readings; }
     bool idle() const { return e.idle; }
@@ -346,6 +348,63 @@ TEST_F (TimerTest, TimerRateFollowsTheWindowAndTheDisplayScale)
     editor->setVisible (false);
     EXPECT_EQ (access->timerInterval(), 0) << "a hidden window stops its timer";
     window.removeChildComponent (editor.get());
+}
+
+TEST_F (TimerTest, TheTimerRunsOnlyWhileEveryComponentAroundTheWindowShowsOnTheDesktop)
+{
+    // As a host holds the view: its own window, and a component of its own inside that around the view.
+    juce::Component hostWindow, holder;
+    hostWindow.setSize (960, 600);
+    holder.setSize (960, 600);
+    hostWindow.addAndMakeVisible (holder);
+    holder.addAndMakeVisible (*editor);
+    hostWindow.addToDesktop (0);
+    hostWindow.setVisible (true);
+    ASSERT_TRUE (editor->isShowing());
+    ASSERT_GT (access->timerInterval(), 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> close, reopen;
+        bool toldAtOnce; // leaving the desktop is announced to nobody: seen at the next tick
+    };
+    const Case cases[] {
+        { "the host's window hidden", [&]
+            { hostWindow.setVisible (false); },
+            [&]
+            { hostWindow.setVisible (true); },
+            true },
+        { "the component around the view hidden", [&]
+            { holder.setVisible (false); },
+            [&]
+            { holder.setVisible (true); },
+            true },
+        { "the view taken out of the host's window", [&]
+            { hostWindow.removeChildComponent (&holder); },
+            [&]
+            { hostWindow.addAndMakeVisible (holder); },
+            true },
+        { "the host's window off the desktop", [&]
+            { hostWindow.removeFromDesktop(); },
+            [&]
+            { hostWindow.addToDesktop (0); },
+            false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.close();
+        if (! c.toldAtOnce)
+            access->timerFires();
+        EXPECT_EQ (access->timerInterval(), 0) << "the timer runs on while the window is closed";
+
+        c.reopen();
+        EXPECT_GT (access->timerInterval(), 0) << "the timer stays stopped once the window is open again";
+    }
+
+    holder.removeChildComponent (editor.get());
 }
 
 TEST_F (TimerTest, RedoIsEnabledAfterUndoAndDisabledByTheNextKnobMove)

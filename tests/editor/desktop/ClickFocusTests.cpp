@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <X11/Xatom.h>
+
 namespace
 {
 const char* const knobIds[] { "delay", "rotate", "fine", "center", "trim" };
@@ -55,6 +57,36 @@ protected:
             const bool expected = knob.has_value() && juce::String (*knob) == knobIds[i];
             EXPECT_EQ (after[i] != before[i], expected) << knobIds[i] << (expected ? " did not move" : " moved");
         }
+    }
+
+    /** A server time later than every event the server has made so far: the time of a change of a
+        property of the host's window, once the server's clock has moved past the one before. */
+    ::Time serverTimeFromNowOn()
+    {
+        XSelectInput (host, hostFrame, KeyPressMask | KeyReleaseMask | PropertyChangeMask);
+        const auto stamp = [&]
+        {
+            const auto atom = XInternAtom (host, "KEELMARK_CLOCK", False);
+            XChangeProperty (host, hostFrame, atom, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
+            XSync (host, False);
+            XEvent event {};
+            while (XCheckTypedWindowEvent (host, hostFrame, PropertyNotify, &event) == False)
+                XSync (host, False);
+            return event.xproperty.time;
+        };
+
+        const auto now = stamp();
+        for (;;)
+            if (const auto later = stamp(); later > now)
+                return later;
+    }
+
+    ::Window focusNow()
+    {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus (host, &focus, &revert);
+        return focus;
     }
 
     void centreEveryKnob()
@@ -150,6 +182,64 @@ TEST_F (RealInputClickFocus, TheKeysStayWithWhatTheClickPickedWhenTheHostTakesTh
     frameworkconnection::waitForAnAnswer();
     EXPECT_TRUE (other.hasFocus()) << "the window took the focus from another application";
 
+    XDestroyWindow (host, toolkitFocus);
+    XSync (host, False);
+}
+
+TEST_F (RealInputClickFocus, TheFocusTakenBackAtTheReleaseNeverOvertakesALaterOneOfTheHost)
+{
+    auto& e = openEmbedded();
+
+    // The host's toolkit answers the window manager's focus message of the click with a focus window
+    // of its own, so the view takes the focus back at the release; meanwhile the user's next click
+    // has gone to a text entry of the host's, which the host focuses with that click's time before
+    // the plug-in's thread, running late, handles the release.
+    const auto toolkitFocus = XCreateWindow (host, hostFrame, 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    const auto textEntry = XCreateWindow (host, hostFrame, 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    XMapWindow (host, toolkitFocus);
+    XMapWindow (host, textEntry);
+    XSync (host, False);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Point<int>()> where;
+    };
+    const Case cases[] {
+        { "Delay", [&] { return onKnob ("delay"); } },
+        { "an empty spot of the scene", [&] { return onScene(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (input.click (
+            c.where(),
+            RealInput::Button::left,
+            [&]
+            {
+                XSetInputFocus (host, toolkitFocus, RevertToParent, CurrentTime);
+                XSync (host, False);
+            },
+            [&]
+            {
+                XSetInputFocus (host, textEntry, RevertToParent, serverTimeFromNowOn());
+                XSync (host, False);
+            }));
+
+        // The release has been handled: whatever the window asked of the server is there now.
+        frameworkconnection::waitForAnAnswer();
+        EXPECT_EQ (focusNow(), textEntry) << "the late release took the focus from the host's text entry";
+
+        // Back to the view for the next case, as a click of the user's gives it.
+        ASSERT_TRUE (input.click (onScene()));
+        ASSERT_TRUE (pumpUntil ([&]
+            { return focusNow() == view() && e.hasKeyboardFocus (true); },
+            30000))
+            << "the view never got the focus back";
+    }
+
+    XDestroyWindow (host, textEntry);
     XDestroyWindow (host, toolkitFocus);
     XSync (host, False);
 }
