@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "editor/WindowClosings.h"
 
 #include <cmath>
 #include <functional>
@@ -363,36 +364,7 @@ TEST_F (TimerTest, TheTimerRunsOnlyWhileEveryComponentAroundTheWindowShowsOnTheD
     ASSERT_TRUE (editor->isShowing());
     ASSERT_GT (access->timerInterval(), 0);
 
-    struct Case
-    {
-        const char* what;
-        std::function<void()> close, reopen;
-        bool toldAtOnce; // leaving the desktop is announced to nobody: seen at the next tick
-    };
-    const Case cases[] {
-        { "the host's window hidden", [&]
-            { hostWindow.setVisible (false); },
-            [&]
-            { hostWindow.setVisible (true); },
-            true },
-        { "the component around the view hidden", [&]
-            { holder.setVisible (false); },
-            [&]
-            { holder.setVisible (true); },
-            true },
-        { "the view taken out of the host's window", [&]
-            { hostWindow.removeChildComponent (&holder); },
-            [&]
-            { hostWindow.addAndMakeVisible (holder); },
-            true },
-        { "the host's window off the desktop", [&]
-            { hostWindow.removeFromDesktop(); },
-            [&]
-            { hostWindow.addToDesktop (0); },
-            false },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : windowClosings (hostWindow, holder))
     {
         SCOPED_TRACE (c.what);
         c.close();

@@ -1,5 +1,6 @@
 #include "editor/EditorFixture.h"
 #include "FrameworkConnection.h"
+#include "editor/WindowClosings.h"
 
 #include <functional>
 
@@ -74,36 +75,7 @@ TEST_F (WaitingXEventsTest, LooksAtTheConnectionOnlyWhileTheWindowIsOpen)
     EXPECT_TRUE (access.looking());
     EXPECT_TRUE (handsOnAnEventWaitingInTheQueue());
 
-    struct Case
-    {
-        const char* what;
-        std::function<void()> close, reopen;
-        bool toldAtOnce; // leaving the desktop is announced to nobody: seen at the next look
-    };
-    const Case cases[] {
-        { "the window hidden", [&]
-            { e.setVisible (false); },
-            [&]
-            { e.setVisible (true); },
-            true },
-        { "the host's component hidden", [&]
-            { hostWindow.setVisible (false); },
-            [&]
-            { hostWindow.setVisible (true); },
-            true },
-        { "taken out of the host's component", [&]
-            { hostWindow.removeChildComponent (&e); },
-            [&]
-            { hostWindow.addAndMakeVisible (e); },
-            true },
-        { "the host's component off the desktop", [&]
-            { hostWindow.removeFromDesktop(); },
-            [&]
-            { hostWindow.addToDesktop (0); },
-            false },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : windowClosings (hostWindow, e))
     {
         SCOPED_TRACE (c.what);
         c.close();
