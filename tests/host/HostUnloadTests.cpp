@@ -34,11 +34,7 @@ TEST (HostUnload, AHostThatTrappedErrorsAllAlongLivesOnAfterUnloadingThePlugIn)
 {
     if (! freshprocess::inside())
     {
-        for (int run = 1; run <= freshRuns; ++run)
-        {
-            SCOPED_TRACE (juce::String ("run ") + juce::String (run));
-            freshprocess::run();
-        }
+        freshprocess::runSeveral (freshRuns);
         return;
     }
 

@@ -59,4 +59,15 @@ inline void run (const std::vector<std::pair<const char*, juce::String>>& enviro
         << "in a process of its own:\n"
         << output;
 }
+
+/** Runs the current test in that many new processes, one after the other: how a race falls differs
+    from run to run. */
+inline void runSeveral (int runs)
+{
+    for (int i = 1; i <= runs; ++i)
+    {
+        SCOPED_TRACE (juce::String ("run ") + juce::String (i));
+        run();
+    }
+}
 } // namespace freshprocess

@@ -30,7 +30,7 @@ void PrintTo (const ScreenCase& c, std::ostream* os)
     *os << c.name;
 }
 
-/** How many bits a colour mask holds, and how far up they start. */
+/** How many bits a colour mask holds. */
 int bitsIn (unsigned long mask)
 {
     int bits = 0;
@@ -39,6 +39,7 @@ int bitsIn (unsigned long mask)
     return bits;
 }
 
+/** How far up a colour mask's bits start. */
 int shiftOf (unsigned long mask)
 {
     int shift = 0;

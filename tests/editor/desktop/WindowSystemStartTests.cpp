@@ -64,7 +64,6 @@ protected:
     XErrorHandler handlerBefore = nullptr;
     juce::Component holder;
 };
-
 } // namespace
 
 TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
@@ -74,11 +73,7 @@ TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsIts
     // from run to run, so it runs in a few.
     if (! freshprocess::inside())
     {
-        for (int run = 1; run <= freshRuns; ++run)
-        {
-            SCOPED_TRACE (juce::String ("run ") + juce::String (run));
-            freshprocess::run();
-        }
+        freshprocess::runSeveral (freshRuns);
         return;
     }
 
