@@ -11,6 +11,7 @@
 #include "WindowSize.h"
 
 #include "DarkKey.h"
+#include "DefaultLookFallback.h"
 #include "EngageKey.h"
 #include "Fonts.h"
 #include "FootKey.h"
@@ -251,6 +252,8 @@ private:
     void openOutside (const juce::String& addressOrPath, const juce::String& failureTitle, const juce::String& whereItIs);
 
     DovaProcessor& processorRef;
+    // Before the file dialog (chooser), which draws in the framework's default fonts: it closes first.
+    tindra::DefaultLookFallback defaultLookFallback;
     tindra::Fonts fonts;
     tindrakit::KitFonts kitFonts;
     std::unique_ptr<tindra::LookAndFeel> lookAndFeel;

@@ -9,6 +9,12 @@ packages=(
     openssl
     xvfb xauth x11-utils libxtst-dev openbox libgtk-3-dev
     clang libclang-rt-14-dev
+    # Installed faces for the characters the embedded typefaces lack: fontconfig finds them and
+    # FreeType reads them.
+    libfontconfig-dev libfreetype-dev
+    # Faces the tests rely on: DejaVu Sans (Regular and Bold) draws Cyrillic and Greek, WenQuanYi
+    # Micro Hei, a collection (.ttc), draws CJK.
+    fonts-dejavu-core fonts-wqy-microhei
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <EmbeddedResources.h>
+#include <FallbackTypeface.h>
 #include <KitFonts.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,6 +12,13 @@ namespace kittest
 inline const tindra::Fonts& dmSans()
 {
     static const tindra::Fonts fonts = tindra::embeddedFonts();
+    return fonts;
+}
+
+/** DM Sans alone, without the installed faces for what it lacks: what text looked like before them. */
+inline const tindra::Fonts& dmSansAlone()
+{
+    static const tindra::Fonts fonts { tindra::FallbackTypeface::unwrap (dmSans().regular), tindra::FallbackTypeface::unwrap (dmSans().bold) };
     return fonts;
 }
 

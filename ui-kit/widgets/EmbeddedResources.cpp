@@ -1,5 +1,7 @@
 #include "EmbeddedResources.h"
 
+#include "FallbackTypeface.h"
+
 #include <BinaryData.h>
 
 namespace tindra
@@ -20,7 +22,7 @@ Fonts embeddedFonts()
     {
         int size = 0;
         if (auto* data = embeddedResource (name, size))
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+            return FallbackTypeface::wrap (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
         return {};
     };
 

@@ -1,7 +1,5 @@
 #include "LookAndFeel.h"
 
-#include "AlertText.h"
-#include "FallbackText.h"
 #include "Palette.h"
 
 namespace tindra
@@ -104,12 +102,7 @@ void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, con
     g.setColour (p.accent);
     g.fillRect (20, textArea.getY() - 6, 28, 2);
 
-    // Titles and messages name the user's preset files, whose letters DM Sans may lack; the
-    // framework's layout draws those as boxes.
-    if (alertNeedsFallback (*this, alert))
-        alertTextLayout (*this, alert, textArea.getWidth()).draw (g, textArea.toFloat());
-    else
-        textLayout.draw (g, textArea.toFloat());
+    textLayout.draw (g, textArea.toFloat());
 }
 
 int LookAndFeel::getAlertBoxWindowFlags()
@@ -204,11 +197,10 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     g.setColour (ink);
     g.setFont (fonts.get (isTicked, 15.0f * s, 0.0f));
     const auto textWidth = juce::jmax (juce::jmax (textColumn.getWidth() - 2.0f * s, 0.0f) - 2.0f * s, 0.0f);
-    // Item texts include the names of the user's preset files.
-    drawFittedLine (g,
-        text,
+    g.drawFittedText (text,
         juce::Rectangle<int> (juce::roundToInt (textColumn.getX() + 2.0f * s), juce::roundToInt (r.getY()), juce::roundToInt (textWidth), juce::roundToInt (r.getHeight())),
         juce::Justification::centredLeft,
+        1,
         0.9f);
 
     if (shortcutKeyText.isNotEmpty())
@@ -274,7 +266,7 @@ void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSe
     {
         // Measured in bold so that ticking an item never makes its text too wide for the menu.
         idealHeight = juce::roundToInt (28.0f * s);
-        idealWidth = juce::roundToInt (70.0f * s + lineWidth (fonts.get (true, 15.0f * s, 0.0f), text));
+        idealWidth = juce::roundToInt (70.0f * s + fonts.get (true, 15.0f * s, 0.0f).getStringWidthFloat (text));
     }
 }
 

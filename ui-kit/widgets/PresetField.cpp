@@ -1,6 +1,5 @@
 #include "PresetField.h"
 
-#include "FallbackText.h"
 #include "Palette.h"
 #include "UpperCase.h"
 
@@ -42,12 +41,12 @@ void PresetField::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (p.edge);
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
 
-    // A long name is squeezed a little, then truncated; letters the typeface lacks come from an installed one.
+    // A long name is squeezed a little, then truncated.
     for (auto& t : layout().texts)
     {
         g.setColour (t.colour);
         g.setFont (t.font);
-        drawFittedLine (g, t.text, t.area.toNearestInt(), t.justification, 0.8f);
+        g.drawFittedText (t.text, t.area.toNearestInt(), t.justification, 1, 0.8f);
     }
 }
 } // namespace tindra

@@ -1,7 +1,5 @@
 #include "Layout.h"
 
-#include "FallbackText.h"
-
 namespace tindra
 {
 juce::Rectangle<float> TextItem::ink() const
@@ -9,9 +7,12 @@ juce::Rectangle<float> TextItem::ink() const
     if (text.isEmpty())
         return {};
 
-    // The same runs the painters draw: letters the typeface lacks are measured in the installed typeface that draws them.
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+
     juce::Path path;
-    curtailedLine (font, text, area, justification).createPath (path);
+    glyphs.createPath (path);
     return path.getBounds();
 }
 } // namespace tindra

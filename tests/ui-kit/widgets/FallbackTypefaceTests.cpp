@@ -1,17 +1,16 @@
 #include "editor/Screenshots.h"
+#include "editor/desktop/ScopedLocale.h"
 #include "ui-kit/KitTestSupport.h"
 #include "support/PixelDifference.h"
 
-#include <FallbackText.h>
-#include <GlyphFallback.h>
+#include <FallbackTypeface.h>
 #include <LookAndFeel.h>
 #include <Palette.h>
 #include <PresetField.h>
+#include <SystemFaces.h>
 #include <UpperCase.h>
 
 #include <gtest/gtest.h>
-
-#include <clocale>
 
 namespace
 {
@@ -22,40 +21,31 @@ juce::String utf8 (const char* text)
     return juce::String::fromUTF8 (text);
 }
 
-/** The process's locale for one test, as a host may set it; the previous one comes back after. */
-class ScopedLocale
-{
-public:
-    explicit ScopedLocale (const char* name)
-        : previous (std::setlocale (LC_ALL, nullptr))
-    {
-        std::setlocale (LC_ALL, name);
-    }
-
-    ~ScopedLocale() { std::setlocale (LC_ALL, previous.c_str()); }
-
-private:
-    std::string previous;
-};
-
 /** Unassigned in the Greek block: no typeface can have it. */
 const juce::String noTypefaceHasThis = juce::String::charToString ((juce::juce_wchar) 0x0378);
 /** A noncharacter: every typeface answers it with its missing-glyph box. */
 const juce::String box = juce::String::charToString ((juce::juce_wchar) 0xffff);
+/** CJK letters of the first supplementary block, which no face the tests install has. */
+const juce::String noFaceCjk = juce::String::charToString ((juce::juce_wchar) 0x20000) + juce::String::charToString ((juce::juce_wchar) 0x20001);
 
-/** The field's picture drawn as before fallback: the framework's fitted text in the layout's own font. */
+/** The field's picture drawn as before the fallback: the framework's fitted text in DM Sans alone. */
 juce::Image paintedTheFrameworksWay (tindra::PresetField& field, float scale)
 {
+    tindra::PresetField alone (kittest::dmSansAlone());
+    alone.setBounds (field.getBounds());
+    alone.origin = field.origin;
+    alone.preset = field.preset;
+
     return kittest::paint (field.getWidth(), field.getHeight(), scale, juce::Colours::transparentBlack, [&] (juce::Graphics& g)
         {
-            const auto bounds = field.getLocalBounds().toFloat();
+            const auto bounds = alone.getLocalBounds().toFloat();
             const juce::Rectangle<float> r (0.5f, 0.5f, bounds.getWidth() - 1.0f, bounds.getHeight() - 1.0f);
             g.setColour (p.surface);
             g.fillRoundedRectangle (r, 6.0f);
             g.setColour (p.edge);
             g.drawRoundedRectangle (r, 6.0f, 1.0f);
 
-            for (auto& t : field.layout().texts)
+            for (auto& t : alone.layout().texts)
             {
                 g.setColour (t.colour);
                 g.setFont (t.font);
@@ -82,6 +72,13 @@ protected:
 
     tindra::PresetField field { kittest::dmSans() };
 };
+
+/** The typeface that draws a character in a font of the embedded pair. */
+juce::Typeface::Ptr drawingFace (const juce::Font& font, juce::juce_wchar c)
+{
+    auto* wrapped = dynamic_cast<tindra::FallbackTypeface*> (font.getTypefacePtr().get());
+    return wrapped != nullptr ? wrapped->faceFor (c) : nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -96,76 +93,103 @@ TEST (UpperCase, CapitalisesEveryScriptInEveryLocale)
     }
 }
 
-TEST (GlyphFallback, FindsAnInstalledTypefaceOnlyForWhatTheEmbeddedOneLacks)
+TEST (FallbackTypeface, EachCharacterComesFromTheFaceThatHasItClosestInWeight)
 {
-    const auto bold = kittest::dmSans().get (true, 13.0f, 0.06f);
-    auto& dm = *bold.getTypefacePtr();
-
-    for (auto c : { 'A', 'z', '7', ' ', '.' })
-    {
-        EXPECT_TRUE (tindra::hasGlyph (dm, (juce::juce_wchar) c)) << c;
-        EXPECT_EQ (tindra::fallbackTypefaceFor (bold, (juce::juce_wchar) c), nullptr) << c;
-    }
-
-    EXPECT_TRUE (tindra::hasGlyph (dm, 0xc9)); // É
-
-    for (juce::juce_wchar c : { 0x42f, 0x44f, 0x391, 0x3b1, 0x3a3 }) // Я я Α α Σ
-    {
-        EXPECT_FALSE (tindra::hasGlyph (dm, c)) << c;
-        const auto other = tindra::fallbackTypefaceFor (bold, c);
-        ASSERT_NE (other, nullptr) << c;
-        EXPECT_NE (other->getName(), dm.getName());
-        EXPECT_TRUE (tindra::hasGlyph (*other, c)) << c;
-        // Bold text keeps its weight in the other typeface.
-        EXPECT_TRUE (other->getStyle().containsIgnoreCase ("bold")) << other->getName() << " " << other->getStyle();
-        // Asked again, the same answer (kept, not searched again).
-        EXPECT_EQ (tindra::fallbackTypefaceFor (bold, c), other);
-    }
-
-    EXPECT_EQ (tindra::fallbackTypefaceFor (bold, noTypefaceHasThis[0]), nullptr);
-    EXPECT_FALSE (tindra::fallbackTypefaceFor (kittest::dmSans().get (false, 15.0f, 0.0f), 0x44f)->getStyle().containsIgnoreCase ("bold"));
-}
-
-TEST (FallbackText, RunsSplitWhereTheTypefaceChanges)
-{
-    const auto font = kittest::dmSans().get (true, 13.0f, 0.06f);
-    const auto dmName = font.getTypefacePtr()->getName();
-
     struct Case
     {
-        const char* text;
-        std::vector<std::pair<const char*, bool>> runs; // text, drawn by the embedded typeface
+        juce::juce_wchar character;
+        const char* family; // null: the embedded typeface itself, its box where it lacks the character
     };
 
     const Case cases[] = {
-        { "KICK FIX 2", { { "KICK FIX 2", true } } },
-        { "CAFÉ", { { "CAFÉ", true } } },
-        { "CAFÉ Я", { { "CAFÉ ", true }, { "Я", false } } },
-        { "Α", { { "Α", false } } },
-        { "BASS ΑΩ Я MIX", { { "BASS ", true }, { "ΑΩ", false }, { " ", true }, { "Я", false }, { " MIX", true } } },
+        { 'A', nullptr }, { 'z', nullptr }, { '7', nullptr }, { ' ', nullptr }, { 0xc9, nullptr }, // É
+        { 0x42f, "DejaVu Sans" }, { 0x44f, "DejaVu Sans" }, { 0x391, "DejaVu Sans" }, { 0x3b1, "DejaVu Sans" }, { 0x3a3, "DejaVu Sans" }, // Я я Α α Σ
+        { 0x65e5, "WenQuanYi Micro Hei" }, { 0x672c, "WenQuanYi Micro Hei" }, // 日 本, from a collection (.ttc)
+        { 0x20000, nullptr }, { 0x0378, nullptr }, { 0xffff, nullptr },
     };
 
-    for (const auto& c : cases)
+    for (const bool bold : { false, true })
     {
-        const auto runs = tindra::runsFor (font, utf8 (c.text));
-        ASSERT_EQ (runs.size(), c.runs.size()) << c.text;
+        const auto font = kittest::dmSans().get (bold, 13.0f, 0.06f);
+        const auto own = tindra::FallbackTypeface::unwrap (font.getTypefacePtr());
 
-        for (size_t i = 0; i < runs.size(); ++i)
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (runs[i].text, utf8 (c.runs[i].first)) << c.text;
-            EXPECT_EQ (runs[i].font.getTypefacePtr()->getName() == dmName, c.runs[i].second) << c.text << " run " << i;
-            // Same size and tracking in either typeface.
-            EXPECT_FLOAT_EQ (runs[i].font.getHeight(), 13.0f);
-            EXPECT_FLOAT_EQ (runs[i].font.getExtraKerningFactor(), 0.06f);
+            const auto face = drawingFace (font, c.character);
+            ASSERT_NE (face, nullptr) << (int) c.character;
+
+            if (c.family == nullptr)
+            {
+                EXPECT_EQ (face, own) << (int) c.character;
+                continue;
+            }
+
+            EXPECT_EQ (face->getName(), juce::String (c.family)) << (int) c.character;
+            EXPECT_TRUE (tindra::systemfaces::hasGlyph (*face, c.character)) << (int) c.character;
+            // Asked again, the same face (kept, not looked up again).
+            EXPECT_EQ (drawingFace (font, c.character), face);
         }
 
-        EXPECT_EQ (tindra::needsFallback (font, utf8 (c.text)), c.runs.size() > 1 || ! c.runs[0].second) << c.text;
+        // Bold text keeps its weight where the installed family has one.
+        EXPECT_EQ (drawingFace (font, 0x44f)->getStyle().containsIgnoreCase ("bold"), bold) << drawingFace (font, 0x44f)->getStyle();
+    }
+}
+
+TEST (FallbackTypeface, TextTheTypefaceDrawsItselfIsLaidOutExactlyAsWithoutTheFallback)
+{
+    const auto font = kittest::dmSans().get (true, 13.0f, 0.06f);
+    const auto alone = kittest::dmSansAlone().get (true, 13.0f, 0.06f);
+
+    for (const char* text : { "KICK FIX 2", "CAFÉ AU LAIT", "AV To Wa", "" })
+    {
+        juce::Array<int> glyphs, aloneGlyphs;
+        juce::Array<float> xs, aloneXs;
+        font.getGlyphPositions (utf8 (text), glyphs, xs);
+        alone.getGlyphPositions (utf8 (text), aloneGlyphs, aloneXs);
+        EXPECT_EQ (glyphs, aloneGlyphs) << text;
+        EXPECT_EQ (xs, aloneXs) << text;
+        EXPECT_EQ (font.getStringWidthFloat (utf8 (text)), alone.getStringWidthFloat (utf8 (text))) << text;
     }
 
-    // What no installed typeface has stays with the embedded one, box and all.
-    const auto kept = tindra::runsFor (font, "A" + noTypefaceHasThis);
-    ASSERT_EQ (kept.size(), 1u);
-    EXPECT_FALSE (tindra::needsFallback (font, "A" + noTypefaceHasThis));
+    // A mixed name: the Latin runs keep their glyphs and their own advances; each other letter
+    // advances as far as its face's glyph at the same height.
+    const auto mixed = utf8 ("BASS Я 日");
+    juce::Array<int> glyphs;
+    juce::Array<float> xs;
+    font.getGlyphPositions (mixed, glyphs, xs);
+    ASSERT_EQ (glyphs.size(), mixed.length());
+
+    juce::Array<int> latin;
+    juce::Array<float> latinXs;
+    alone.getGlyphPositions ("BASS ", latin, latinXs);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (glyphs[i], latin[i]);
+        EXPECT_FLOAT_EQ (xs[i + 1], latinXs[i + 1]);
+    }
+
+    for (const int i : { 5, 7 })
+    {
+        const auto other = juce::Font (drawingFace (font, mixed[i])).withHeight (13.0f).withExtraKerningFactor (0.06f);
+        EXPECT_NE (glyphs[i], latin[0]);
+        EXPECT_NEAR (xs[i + 1] - xs[i], other.getStringWidthFloat (juce::String::charToString (mixed[i])), 1.0e-3f) << i;
+
+        // The outline is the face's own glyph.
+        juce::Path outline, faces;
+        font.getTypefacePtr()->getOutlineForGlyph (glyphs[i], outline);
+        drawingFace (font, mixed[i])->getOutlineForGlyph ((int) mixed[i], faces);
+        EXPECT_FALSE (outline.isEmpty());
+        EXPECT_TRUE (outline == faces) << i;
+    }
+
+    // Turned off, the typeface draws only its own glyphs, boxes and all.
+    const tindra::systemfaces::ScopedDisabled off;
+    juce::Array<int> offGlyphs, aloneMixed;
+    juce::Array<float> offXs, aloneMixedXs;
+    font.getGlyphPositions (mixed, offGlyphs, offXs);
+    alone.getGlyphPositions (mixed, aloneMixed, aloneMixedXs);
+    EXPECT_EQ (offGlyphs, aloneMixed);
+    EXPECT_EQ (offXs, aloneMixedXs);
 }
 
 //==============================================================================
@@ -201,7 +225,9 @@ TEST_F (FallbackField, LettersTheTypefaceLacksDrawNoBox)
         { utf8 ("α"), box, true },
         { utf8 ("Café я"), utf8 ("Café ") + box, true },
         { utf8 ("Mix α я 2"), utf8 ("Mix ") + box + " " + box + " 2", true },
+        { utf8 ("Kick 日本"), utf8 ("Kick ") + box + box, true },
         { "A" + noTypefaceHasThis, "A" + box, false },
+        { "A" + noFaceCjk, "A" + box + box, false },
     };
 
     for (const auto& c : cases)
@@ -232,7 +258,8 @@ TEST_F (FallbackField, TheLayoutsInkMeasuresTheLettersDrawn)
     EXPECT_TRUE (drawn.area.contains (drawn.ink()));
 
     // The ink is that of the glyphs painted: the painted run's outline bounds, on the embedded font's baseline.
-    auto painted = tindra::fittedLine (drawn.font, drawn.text, drawn.area, drawn.justification, 0.8f);
+    juce::GlyphArrangement painted;
+    painted.addFittedText (drawn.font, drawn.text, drawn.area.getX(), drawn.area.getY(), drawn.area.getWidth(), drawn.area.getHeight(), drawn.justification, 1, 0.8f);
     juce::Path outline;
     painted.createPath (outline);
     EXPECT_NEAR (drawn.ink().getX(), outline.getBounds().getX(), 0.01f);
@@ -254,12 +281,18 @@ TEST_F (FallbackField, AMixedNameIsSqueezedThenCutShortLikeAnyOther)
     const juce::Rectangle<float> area (12.0f, 0.0f, 120.0f, 30.0f);
 
     // Fits squeezed: every glyph kept, inside the area.
-    const auto squeezed = tindra::fittedLine (font, utf8 ("ABCDEFGH Я ABCD"), area, juce::Justification::centredLeft, 0.8f);
+    const auto fitted = [&] (const char* text)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, utf8 (text), area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Justification::centredLeft, 1, 0.8f);
+        return glyphs;
+    };
+    const auto squeezed = fitted ("ABCDEFGH Я ABCD");
     EXPECT_EQ (squeezed.getNumGlyphs(), 15);
     EXPECT_LE (squeezed.getBoundingBox (0, -1, true).getRight(), area.getRight() + 0.5f);
 
     // Too long even squeezed: cut short, ending in three dots of the embedded font, inside the area.
-    auto cut = tindra::fittedLine (font, utf8 ("ABCDEFGH Я ABCDEFGH Я ABCDEFGH"), area, juce::Justification::centredLeft, 0.8f);
+    auto cut = fitted ("ABCDEFGH Я ABCDEFGH Я ABCDEFGH");
     const auto n = cut.getNumGlyphs();
     ASSERT_GT (n, 3);
     EXPECT_LT (n, 30);
@@ -281,19 +314,19 @@ TEST (FallbackMenu, UserPresetNamesInMenusDrawNoBoxAndGetRoomForTheirLetters)
     EXPECT_EQ (differingPixels (drawItem ("Kick Fix 2"), kittest::paint (200, 28, 1.0f, p.background, [&] (juce::Graphics& g)
                                     {
                                         g.setColour (p.text);
-                                        g.setFont (kittest::dmSans().get (false, 15.0f, 0.0f));
+                                        g.setFont (kittest::dmSansAlone().get (false, 15.0f, 0.0f));
                                         g.drawFittedText ("Kick Fix 2", { 27, 1, 168, 26 }, juce::Justification::centredLeft, 1, 0.9f); })),
         0);
 
     int latinWidth = 0, mixedWidth = 0, height = 0;
     lf.getIdealPopupMenuItemSize ("Kick Fix 2", false, 28, latinWidth, height);
-    EXPECT_EQ (latinWidth, juce::roundToInt (70.0f + kittest::dmSans().get (true, 15.0f, 0.0f).getStringWidthFloat ("Kick Fix 2")));
+    EXPECT_EQ (latinWidth, juce::roundToInt (70.0f + kittest::dmSansAlone().get (true, 15.0f, 0.0f).getStringWidthFloat ("Kick Fix 2")));
 
     // Measured in the typeface that draws each letter.
     const auto name = utf8 ("Я");
     lf.getIdealPopupMenuItemSize (name, false, 28, mixedWidth, height);
     const auto bold = kittest::dmSans().get (true, 15.0f, 0.0f);
-    const auto other = juce::Font (tindra::fallbackTypefaceFor (bold, name[0])).withHeight (15.0f);
+    const auto other = juce::Font (drawingFace (bold, name[0])).withHeight (15.0f);
     EXPECT_EQ (mixedWidth, juce::roundToInt (70.0f + other.getStringWidthFloat (name)));
 }
 
@@ -308,6 +341,8 @@ TEST (FallbackScreenshots, PresetFieldWithNamesInOtherScripts)
         { "preset-field-greek-mixed", utf8 ("Bass αβγ Я mix") },
         { "preset-field-no-typeface", "Missing " + noTypefaceHasThis },
         { "preset-field-mixed-cut-short", utf8 ("Ωмега Snare Bottom Room with a long tail я α") },
+        { "preset-field-cjk", utf8 ("Café я α 日本") },
+        { "preset-field-cjk-no-face", utf8 ("Kick ") + noFaceCjk },
     };
 
     for (const auto& [shot, name] : shots)

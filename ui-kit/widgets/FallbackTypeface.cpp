@@ -1,0 +1,160 @@
+#include "FallbackTypeface.h"
+
+#include "SystemFaces.h"
+
+#include <vector>
+
+namespace tindra
+{
+namespace
+{
+// Glyph numbers of the own typeface are its characters or its glyph indices, both below 2^21; an
+// installed face's glyph carries the face's number above them.
+constexpr int faceShift = 21;
+constexpr int glyphMask = (1 << faceShift) - 1;
+constexpr int mostFaceNumbers = (std::numeric_limits<int>::max() >> faceShift);
+
+bool alwaysOwn (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+} // namespace
+
+juce::Typeface::Ptr FallbackTypeface::wrap (juce::Typeface::Ptr own)
+{
+    if (own == nullptr || dynamic_cast<FallbackTypeface*> (own.get()) != nullptr)
+        return own;
+
+    return new FallbackTypeface (std::move (own));
+}
+
+juce::Typeface::Ptr FallbackTypeface::unwrap (juce::Typeface::Ptr typeface)
+{
+    if (auto* wrapped = dynamic_cast<FallbackTypeface*> (typeface.get()))
+        return wrapped->own;
+
+    return typeface;
+}
+
+FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr ownToUse)
+    : juce::Typeface (ownToUse->getName(), ownToUse->getStyle()),
+      own (std::move (ownToUse)),
+      bold (own->getStyle().containsIgnoreCase ("bold"))
+{
+}
+
+int FallbackTypeface::faceNumberOf (juce::juce_wchar c)
+{
+    if (alwaysOwn (c) || ! systemfaces::enabled())
+        return 0;
+
+    {
+        const std::scoped_lock lock (mutex);
+        if (const auto found = numbers.find (c); found != numbers.end())
+            return found->second;
+    }
+
+    // Looked up without the lock: the first look-up of a character may open a font file.
+    auto number = systemfaces::hasGlyph (*own, c) ? 0 : systemfaces::faceNumberFor (c, bold, own->getName());
+
+    if (number > mostFaceNumbers)
+        number = 0;
+
+    const std::scoped_lock lock (mutex);
+    numbers.emplace (c, number);
+    return number;
+}
+
+juce::Typeface::Ptr FallbackTypeface::faceFor (juce::juce_wchar character)
+{
+    const auto number = faceNumberOf (character);
+    return number == 0 ? own : systemfaces::face (number);
+}
+
+float FallbackTypeface::getAscent() const { return own->getAscent(); }
+float FallbackTypeface::getDescent() const { return own->getDescent(); }
+float FallbackTypeface::getHeightToPointsFactor() const { return own->getHeightToPointsFactor(); }
+bool FallbackTypeface::isSuitableForFont (const juce::Font& font) const { return own->isSuitableForFont (font); }
+bool FallbackTypeface::isHinted() const { return own->isHinted(); }
+
+float FallbackTypeface::getStringWidth (const juce::String& text)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    getGlyphPositions (text, glyphs, offsets);
+    return offsets.isEmpty() ? 0.0f : offsets.getLast();
+}
+
+void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
+    // Runs of one face each: the own typeface lays its runs out with its own kerning, so text it draws
+    // entirely is laid out exactly as without the fallback.
+    struct Run
+    {
+        juce::CharPointer_UTF8 start;
+        int number;
+    };
+
+    std::vector<Run> runs;
+
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto start = t;
+        const auto number = faceNumberOf (t.getAndAdvance());
+
+        if (runs.empty() || runs.back().number != number)
+            runs.push_back ({ start, number });
+    }
+
+    if (runs.size() <= 1 && (runs.empty() || runs.front().number == 0))
+    {
+        own->getGlyphPositions (text, glyphs, xOffsets);
+        return;
+    }
+
+    xOffsets.add (0.0f);
+    auto x = 0.0f;
+
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const auto end = i + 1 < runs.size() ? runs[i + 1].start : text.getCharPointer().findTerminatingNull();
+        const auto number = runs[i].number;
+        const auto face = number == 0 ? own : systemfaces::face (number);
+
+        juce::Array<int> runGlyphs;
+        juce::Array<float> runOffsets;
+        face->getGlyphPositions (juce::String (runs[i].start, end), runGlyphs, runOffsets);
+
+        for (int g = 0; g < runGlyphs.size(); ++g)
+        {
+            glyphs.add (number == 0 ? runGlyphs[g] : (number << faceShift) | (runGlyphs[g] & glyphMask));
+            xOffsets.add (x + runOffsets[g + 1]);
+        }
+
+        if (! runOffsets.isEmpty())
+            x += runOffsets.getLast();
+    }
+}
+
+bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
+{
+    const auto number = glyphNumber >> faceShift;
+
+    if (number == 0)
+        return own->getOutlineForGlyph (glyphNumber, path);
+
+    const auto face = systemfaces::face (number);
+    return face != nullptr && face->getOutlineForGlyph (glyphNumber & glyphMask, path);
+}
+
+juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight)
+{
+    const auto number = glyphNumber >> faceShift;
+
+    if (number == 0)
+        return own->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+
+    const auto face = systemfaces::face (number);
+    return face != nullptr ? face->getEdgeTableForGlyph (glyphNumber & glyphMask, transform, fontHeight) : nullptr;
+}
+} // namespace tindra
