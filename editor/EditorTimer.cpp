@@ -17,6 +17,12 @@ float takePeak (std::atomic<float>& peak)
 
 void TindraEditor::updateTimer()
 {
+    // isShowing() takes a window for minimised only by the window manager's mark on its own native
+    // window, which only a top-level window carries. A view inside a host's window therefore counts
+    // as showing while the host's window is minimised, and ticks on. A minimised window of its own on
+    // the desktop counts as hidden: an update meanwhile (idle coming or going, a resize) stops the
+    // timer, and the restore does not start it again (the framework reports it only as a bringing to
+    // the front); the next change of showing, size or parent does.
     const auto rate = tickrules::timerRate (isShowing(),
         idle,
         getWidth(),
@@ -36,8 +42,9 @@ void TindraEditor::updateTimer()
 
 void TindraEditor::timerCallback()
 {
-    // Nothing tells the window that a component around it left the desktop. A minimised window ticks
-    // on, as before: nothing may tell of its return.
+    // Nothing tells the window that a component around it left the desktop, so each tick looks.
+    // Minimising tells it nothing either, and this look ignores it: a running timer ticks on while
+    // the window is minimised (updateTimer() says when an update meanwhile stops it).
     if (! windowOpen.isOpen())
     {
         updateTimer();

@@ -18,9 +18,11 @@ bool WindowOpenWatcher::isOpen() const
 
 void WindowOpenWatcher::componentVisibilityChanged (juce::Component& c)
 {
-    // Every change, not only those of the window's showing: that counts a minimised window as
-    // closed, and one hidden around a minimised window would go unheard. A new parent or native
-    // window arrives here too, after the watcher has followed it.
+    // Every change, not only those the framework's watcher reports, which are changes of isShowing():
+    // that counts a minimised window of its own on the desktop as hidden (a view inside a host's
+    // window never counts as minimised), so a component shown or hidden around such a window while it
+    // is minimised may change no report, though it changes isOpen(), which ignores minimising. A new
+    // parent or native window arrives here too, after the watcher has followed it.
     juce::ComponentMovementWatcher::componentVisibilityChanged (c);
     if (changed)
         changed();

@@ -21,9 +21,12 @@ inline bool inside()
     return std::getenv (variable) != nullptr;
 }
 
-/** Runs the current test in a new process with these variables set as well; its output shows here
-    if it fails there. */
-inline void run (const std::vector<std::pair<const char*, juce::String>>& environment = {})
+/** Starts the current test in a new process with these variables set as well, and returns at once;
+    false when it could not start. `streams` are the child's outputs to keep (the framework's
+    ChildProcess flags); the others go nowhere. */
+inline bool start (juce::ChildProcess& child,
+    const std::vector<std::pair<const char*, juce::String>>& environment = {},
+    int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto name = juce::String (info->test_suite_name()) + "." + info->name();
@@ -38,9 +41,7 @@ inline void run (const std::vector<std::pair<const char*, juce::String>>& enviro
         ::setenv (key, value.toRawUTF8(), 1);
     }
     ::setenv (variable, "1", 1);
-    juce::ChildProcess child;
-    const auto started = child.start (juce::StringArray { executable.getFullPathName(), "--gtest_filter=" + name },
-        juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    const auto started = child.start (juce::StringArray { executable.getFullPathName(), "--gtest_filter=" + name }, streams);
     ::unsetenv (variable);
     for (const auto& [key, value] : before)
     {
@@ -49,7 +50,16 @@ inline void run (const std::vector<std::pair<const char*, juce::String>>& enviro
         else
             ::setenv (key.toRawUTF8(), value.toRawUTF8(), 1);
     }
-    ASSERT_TRUE (started) << "could not start " << executable.getFullPathName();
+    return started;
+}
+
+/** Runs the current test in a new process with these variables set as well; its output shows here
+    if it fails there. */
+inline void run (const std::vector<std::pair<const char*, juce::String>>& environment = {})
+{
+    juce::ChildProcess child;
+    ASSERT_TRUE (start (child, environment)) << "could not start "
+                                             << juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
 
     // The output ends when the process closes it, which may be before it has exited; a process
     // that died of a signal reports no exit code, so the test's own verdict is read too.

@@ -4,7 +4,9 @@
 
 #include "Parameters.h"
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include <X11/Xatom.h>
 
@@ -60,25 +62,47 @@ protected:
     }
 
     /** A server time later than every event the server has made so far: the time of a change of a
-        property of the host's window, once the server's clock has moved past the one before. */
-    ::Time serverTimeFromNowOn()
+        property of the host's window, once the server's clock has moved past the one before; none
+        (and a failure) when the server gives no time or its clock stands still. */
+    std::optional<::Time> serverTimeFromNowOn()
     {
         XSelectInput (host, hostFrame, KeyPressMask | KeyReleaseMask | PropertyChangeMask);
-        const auto stamp = [&]
+        const auto stamp = [&]() -> std::optional<::Time>
         {
             const auto atom = XInternAtom (host, "KEELMARK_CLOCK", False);
             XChangeProperty (host, hostFrame, atom, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
-            XSync (host, False);
-            XEvent event {};
-            while (XCheckTypedWindowEvent (host, hostFrame, PropertyNotify, &event) == False)
+            // The server sends the change's event before the answer to the sync, so it is read
+            // by then; a few more answers only allow for a slow reader.
+            constexpr int answers = 100;
+            for (int i = 0; i < answers; ++i)
+            {
                 XSync (host, False);
-            return event.xproperty.time;
+                XEvent event {};
+                if (XCheckTypedWindowEvent (host, hostFrame, PropertyNotify, &event) == True)
+                    return event.xproperty.time;
+            }
+            ADD_FAILURE() << "no event of a property change on the host's window after " << answers << " answers of the server";
+            return std::nullopt;
         };
 
         const auto now = stamp();
-        for (;;)
-            if (const auto later = stamp(); later > now)
+        if (! now)
+            return std::nullopt;
+
+        // The server's clock counts milliseconds: a stamp a millisecond apart moves on, unless the
+        // clock stands still.
+        constexpr int stamps = 30000;
+        for (int i = 0; i < stamps; ++i)
+        {
+            const auto later = stamp();
+            if (! later)
+                return std::nullopt;
+            if (*later > *now)
                 return later;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        ADD_FAILURE() << "the server's time stayed at " << *now << " over " << stamps << " stamps a millisecond apart";
+        return std::nullopt;
     }
 
     ::Window focusNow()
@@ -223,7 +247,9 @@ TEST_F (RealInputClickFocus, TheFocusTakenBackAtTheReleaseNeverOvertakesALaterOn
             },
             [&]
             {
-                XSetInputFocus (host, textEntry, RevertToParent, serverTimeFromNowOn());
+                const auto time = serverTimeFromNowOn();
+                ASSERT_TRUE (time.has_value());
+                XSetInputFocus (host, textEntry, RevertToParent, *time);
                 XSync (host, False);
             }));
 

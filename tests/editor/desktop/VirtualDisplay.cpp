@@ -4,12 +4,29 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
+
+namespace
+{
+/** The full path of a program on the PATH, or empty. */
+juce::String pathOf (const char* program)
+{
+    const auto* path = std::getenv ("PATH");
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", ""))
+    {
+        const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (folder).getChildFile (program).getFullPathName();
+        if (folder.isNotEmpty() && ::access (candidate.toRawUTF8(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+} // namespace
 
 VirtualDisplay::VirtualDisplay (int depth, bool sharedMemory, int width, int height)
 {
@@ -31,12 +48,35 @@ VirtualDisplay::VirtualDisplay (int depth, bool sharedMemory, int width, int hei
         argv.push_back (const_cast<char*> (w.toRawUTF8()));
     argv.push_back (nullptr);
 
-    // Spawned, not forked: the test process runs the framework's threads.
-    const auto spawned = ::posix_spawnp (&server, "Xvfb", nullptr, nullptr, argv.data(), environ);
-    ::close (pipeEnds[1]);
-    if (spawned != 0)
+    const auto program = pathOf ("Xvfb");
+    if (program.isEmpty())
     {
-        server = -1;
+        ::close (pipeEnds[0]);
+        ::close (pipeEnds[1]);
+        error = "no Xvfb on the PATH";
+        return;
+    }
+
+    // The server must end with this process even when ctest kills it at a time-out, where no
+    // destructor runs: the kernel sends it SIGKILL when the thread that started it ends. Between fork
+    // and exec the child calls only what is safe in a copy of a process that runs other threads
+    // (the framework's), so everything it needs is made before.
+    const auto* path = program.toRawUTF8();
+    const auto parent = ::getpid();
+    server = ::fork();
+    if (server == 0)
+    {
+        ::close (pipeEnds[0]);
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        // The parent may have ended before the request above: nothing would then kill the server.
+        if (::getppid() != parent)
+            ::_exit (1);
+        ::execv (path, argv.data());
+        ::_exit (127);
+    }
+    ::close (pipeEnds[1]);
+    if (server < 0)
+    {
         ::close (pipeEnds[0]);
         error = "could not start Xvfb";
         return;

@@ -66,7 +66,7 @@ protected:
 };
 } // namespace
 
-TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsItsHandlerAndHearsItsErrors)
+TEST_F (WindowSystemStart, AHostThreadTrappingAfterTheStartAndAroundTheFirstWindowKeepsItsHandlerAndHearsItsErrors)
 {
     // The window's set-up runs first in a process, and other tests of this one may have run it
     // already: the test runs in processes of its own. How the host's traps fall around it differs
@@ -86,8 +86,8 @@ TEST_F (WindowSystemStart, FromTheStartAHostThreadTrappingErrorsAllAlongKeepsIts
     juce::Desktop::getInstance().getDisplays();
     ASSERT_TRUE (frameworkconnection::started());
 
-    // A GTK host's thread traps errors from the window system's start until the window is open and
-    // beyond, each trap waiting for several answers, and waits for an answer between traps.
+    // A GTK host's thread, begun only now, traps errors until the window is open and beyond, each
+    // trap waiting for several answers, and waits for an answer between traps.
     constexpr int trapsAround = 200;
     constexpr int requestsPerTrap = 8;
     hosterrors::TrappingThread gtkThread (gone, requestsPerTrap, true);
