@@ -4,6 +4,7 @@
 
 #include "EmbeddedResources.h"
 #include "desktop/HostKeys.h"
+#include "desktop/KeyText.h"
 #include "desktop/ServerPixels.h"
 #include "desktop/XRequestGuard.h"
 #include "Palette.h"
@@ -61,9 +62,11 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
     : juce::AudioProcessorEditor (processorToUse), processorRef (processorToUse), updateChecker ("Keelmark", "1.0.0", *this, nullptr, std::move (updateService))
 {
     // Before the host shows the window: errors of its X connection (requests about windows that
-    // vanish under it) stay away from the host, keys it does not use go on to the host, and its
-    // pictures reach the server in the server's pixel size.
+    // vanish under it) stay away from the host, typed letters come as the user's whatever the host's
+    // locale, keys it does not use go on to the host, and its pictures reach the server in the
+    // server's pixel size.
     tindra::xguard::guardFrameworkRequests();
+    tindra::keytext::install();
     tindra::hostkeys::install();
     tindra::serverpixels::install();
 

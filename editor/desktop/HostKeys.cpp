@@ -2,6 +2,7 @@
 
 #include "FrameworkEvents.h"
 #include "KeyReach.h"
+#include "KeyText.h"
 #include "SystemFocus.h"
 
 #include <juce_core/system/juce_TargetPlatform.h>
@@ -31,8 +32,8 @@ namespace
     bool handling = false;
     std::map<unsigned int, ::Window> passedDown; // key code -> the host window its press went to
 
-    // The codeset Xlib makes the framework's text in, chosen at the first key on its connection as
-    // Xlib chooses it at the connection's first lookup.
+    // The codeset the framework's text comes in, chosen at the first key on its connection as Xlib
+    // chooses its own at the connection's first lookup (UTF-8 whatever Xlib chose, with KeyText).
     std::optional<keyreach::Codeset> codeset;
 
     /** The host's window that holds a view's window: its parent, unless the view is a top-level
@@ -104,7 +105,7 @@ namespace
     bool reachesTheWindow (const XKeyEvent& key)
     {
         if (! codeset)
-            codeset = keyreach::usersCodeset();
+            codeset = keytext::codeset();
 
         return keyreach::reachesAComponent (keyreach::lookUp (ownDisplay, key.keycode, key.state), *codeset);
     }

@@ -20,9 +20,9 @@ namespace tindra::hostkeys
     keyboard to the view's own window are passed on: one that arrived from outside (sent by a host or
     another program) never goes back, so no loop can arise.
 
-    Which keys reach a component is told without converting them to text (see KeyReach). Elsewhere,
-    and with an X library that lacks what that needs, the framework's own handling stays, and this
-    does nothing. */
+    Which keys reach a component is told without converting them to text (see KeyReach), as they
+    make text in the codeset the framework's text comes in (see KeyText). Elsewhere, and with an X
+    library that lacks what that needs, the framework's own handling stays, and this does nothing. */
 
 /** Starts watching the window system's key events; call before the window is shown. */
 void install();

@@ -10,6 +10,7 @@
  #include <X11/Xutil.h>
  #include <X11/keysym.h>
 
+ #include <algorithm>
  #include <clocale>
  #include <string>
  #include <utility>
@@ -78,7 +79,7 @@ namespace
 
     /** The text Xlib's conversion makes of a symbol in a codeset before Control has its say; the
         number of its bytes, 0 for none. */
-    int textOf (KeySym symbol, Codeset codeset, unsigned char* text, int room)
+    int convertedText (KeySym symbol, Codeset codeset, unsigned char* text, int room)
     {
         // A dead accent on its own stands for the accent.
         static constexpr std::pair<KeySym, KeySym> accents[] {
@@ -177,22 +178,47 @@ Symbol lookUp (::Display* display, unsigned int keycode, unsigned int state)
     return { symbol, state & ~consumed };
 }
 
-bool makesText (Symbol symbol, Codeset codeset)
+Codeset utf8()
+{
+    return { converterFor() ("UTF-8") };
+}
+
+std::string textOf (Symbol symbol, Codeset codeset)
 {
     // The room the framework gives its lookup, which no character of any codeset fills.
     unsigned char text[64] {};
-    const auto length = textOf (textSymbol (symbol), codeset, text, (int) sizeof (text));
-    // NUL, as the framework reads the text, is none.
-    if (length <= 0 || text[0] == 0)
-        return false;
+    const auto length = convertedText (textSymbol (symbol), codeset, text, (int) sizeof (text));
+    if (length <= 0)
+        return {};
 
-    if ((symbol.textModifiers & ControlMask) == 0)
-        return true;
+    if ((symbol.textModifiers & ControlMask) != 0)
+    {
+        // With Control, text of one byte becomes its control character (a byte beyond ASCII stays),
+        // and longer text none at all.
+        if (length > 1)
+            return {};
 
-    // With Control, text of one byte becomes its control character (NUL for these, which the
-    // framework takes for none; a byte beyond ASCII stays), and longer text none at all.
-    const auto byte = text[0];
-    return length == 1 && byte != '@' && byte != '`' && byte != ' ' && byte != '2';
+        auto& byte = text[0];
+        if ((byte >= '@' && byte < 0x7f) || byte == ' ')
+            byte &= 0x1f;
+        else if (byte == '2')
+            byte = 0;
+        else if (byte >= '3' && byte <= '7')
+            byte = (unsigned char) (byte - ('3' - 0x1b));
+        else if (byte == '8')
+            byte = 0x7f;
+        else if (byte == '/')
+            byte = '_' & 0x1f;
+    }
+
+    // NUL, as the framework reads the text, ends it.
+    const unsigned char* begin = text;
+    return std::string (begin, std::find (begin, begin + std::min (length, (int) sizeof (text)), 0));
+}
+
+bool makesText (Symbol symbol, Codeset codeset)
+{
+    return ! textOf (symbol, codeset).empty();
 }
 
 bool reachesAComponent (Symbol symbol, Codeset codeset)
@@ -235,6 +261,16 @@ Codeset usersCodeset()
 }
 
 Symbol lookUp (_XDisplay*, unsigned int, unsigned int)
+{
+    return {};
+}
+
+Codeset utf8()
+{
+    return {};
+}
+
+std::string textOf (Symbol, Codeset)
 {
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct _XDisplay; // Xlib's Display
 
 namespace tindra::keyreach
@@ -49,6 +51,13 @@ Codeset usersCodeset();
     shortcuts work in every layout; the modifiers that chose the symbol make no text. Only when
     available(). */
 Symbol lookUp (_XDisplay* display, unsigned int keycode, unsigned int state);
+
+/** The codeset of a UTF-8 locale. Only when available(). */
+Codeset utf8();
+
+/** The text Xlib's lookup makes of this symbol in a codeset, up to its first NUL (as the framework
+    reads it); empty for none. Only when available(). */
+std::string textOf (Symbol symbol, Codeset codeset);
 
 /** Whether Xlib's lookup makes text of this symbol in a codeset. Only when available(). */
 bool makesText (Symbol symbol, Codeset codeset);

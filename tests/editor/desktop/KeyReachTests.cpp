@@ -48,11 +48,15 @@ protected:
     }
 
     /** Whether Xlib's lookup makes text of a symbol with these modifiers left for the text. */
-    bool xlibMakesText (KeySym symbol, unsigned int modifiers)
+    bool xlibMakesText (KeySym symbol, unsigned int modifiers) { return ! xlibText (symbol, modifiers).empty(); }
+
+    /** The text Xlib's lookup makes of a symbol with these modifiers left for the text, up to its
+        first NUL. */
+    std::string xlibText (KeySym symbol, unsigned int modifiers)
     {
         char text[16] {};
         XkbTranslateKeySym (display, &symbol, modifiers, text, (int) sizeof (text) - 1, nullptr);
-        return text[0] != 0;
+        return text;
     }
 
     static std::string describe (KeySym symbol, unsigned int modifiers)
@@ -69,32 +73,45 @@ protected:
     Codeset codeset;
 };
 
+/** Ranges of key symbols: every one Xlib knows a character for, and some around them. */
+struct Range
+{
+    const char* what;
+    KeySym first, last;
+};
+const Range symbolRanges[] {
+    { "Latin-1 and the older character sets", 0x0, 0x20ff },
+    { "dead keys, keypad and function keys", 0xfe00, 0xffff },
+    { "the first Unicode symbols", 0x01000000, 0x010001ff },
+    { "Greek and Cyrillic as Unicode symbols", 0x01000370, 0x010004ff },
+    { "Unicode punctuation and currency symbols", 0x01002000, 0x010020cf },
+    { "Unicode symbols around the end of the basic plane", 0x0100ff00, 0x010100ff },
+    { "the last Unicode symbols", 0x0110ff00, 0x0110ffff },
+};
+
 // Modifier states a key comes with: none, the levels' modifiers, Control, and those together.
 const unsigned int modifierStates[] { 0, ShiftMask, LockMask, ControlMask, ControlMask | ShiftMask, ControlMask | LockMask, Mod1Mask, Mod2Mask, Mod5Mask, ControlMask | Mod2Mask };
 } // namespace
 
 TEST_P (KeyReachOnTheDisplay, EverySymbolMakesTextExactlyWhereXlibsLookupDoes)
 {
-    struct Range
-    {
-        const char* what;
-        KeySym first, last;
-    };
-    const Range ranges[] {
-        { "Latin-1 and the older character sets", 0x0, 0x20ff },
-        { "dead keys, keypad and function keys", 0xfe00, 0xffff },
-        { "the first Unicode symbols", 0x01000000, 0x010001ff },
-        { "Greek and Cyrillic as Unicode symbols", 0x01000370, 0x010004ff },
-        { "Unicode punctuation and currency symbols", 0x01002000, 0x010020cf },
-        { "Unicode symbols around the end of the basic plane", 0x0100ff00, 0x010100ff },
-        { "the last Unicode symbols", 0x0110ff00, 0x0110ffff },
-    };
-
     std::vector<std::string> differing;
-    for (const auto& range : ranges)
+    for (const auto& range : symbolRanges)
         for (auto symbol = range.first; symbol <= range.last; ++symbol)
             for (const auto modifiers : modifierStates)
                 if (tindra::keyreach::makesText ({ symbol, modifiers }, codeset) != xlibMakesText (symbol, modifiers))
+                    differing.push_back (std::string (range.what) + ": " + describe (symbol, modifiers));
+
+    EXPECT_TRUE (differing.empty()) << differing.size() << " differ, the first: " << differing.front();
+}
+
+TEST_P (KeyReachOnTheDisplay, EverySymbolMakesTheTextXlibsLookupMakes)
+{
+    std::vector<std::string> differing;
+    for (const auto& range : symbolRanges)
+        for (auto symbol = range.first; symbol <= range.last; ++symbol)
+            for (const auto modifiers : modifierStates)
+                if (tindra::keyreach::textOf ({ symbol, modifiers }, codeset) != xlibText (symbol, modifiers))
                     differing.push_back (std::string (range.what) + ": " + describe (symbol, modifiers));
 
     EXPECT_TRUE (differing.empty()) << differing.size() << " differ, the first: " << differing.front();
@@ -151,11 +168,12 @@ TEST (KeyReach, TheCodesetIsThatOfTheLocaleTheFrameworkSetsAroundItsLookups)
         const char* process;
         const char* environment;
         bool cyrillicMakesText;
+        bool utf8;
     };
     const Case cases[] {
-        { "a host that never sets its locale, the user's UTF-8", "C", "C.UTF-8", true },
-        { "a host in UTF-8 started with LC_ALL=C", "C.UTF-8", "C", false },
-        { "the environment names a locale that cannot be set: the process's own stays", "C.UTF-8", "xx_XX.NOTHING", true },
+        { "a host that never sets its locale, the user's UTF-8", "C", "C.UTF-8", true, true },
+        { "a host in UTF-8 started with LC_ALL=C", "C.UTF-8", "C", false, false },
+        { "the environment names a locale that cannot be set: the process's own stays", "C.UTF-8", "xx_XX.NOTHING", true, true },
     };
 
     for (const auto& c : cases)
@@ -167,6 +185,7 @@ TEST (KeyReach, TheCodesetIsThatOfTheLocaleTheFrameworkSetsAroundItsLookups)
         const auto codeset = tindra::keyreach::usersCodeset();
         EXPECT_EQ (tindra::keyreach::makesText ({ XK_Cyrillic_ya, 0 }, codeset), c.cyrillicMakesText);
         EXPECT_TRUE (tindra::keyreach::makesText ({ XK_eacute, 0 }, codeset)) << "é is Latin-1, and UTF-8 has it";
+        EXPECT_EQ (codeset.converter == tindra::keyreach::utf8().converter, c.utf8) << "the codeset is told as UTF-8's";
         EXPECT_STREQ (std::setlocale (LC_ALL, nullptr), c.process) << "the process's locale is put back";
     }
 }
