@@ -7,12 +7,14 @@
 
 #include "PresetFile.h"
 #include "support/PixelDifference.h"
+#include "support/ScopedLocale.h"
 
+#include <FallbackTypeface.h>
 #include <PresetField.h>
 
 #include <algorithm>
-#include <clocale>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -24,13 +26,12 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        previousLocale = std::setlocale (LC_ALL, nullptr);
-        std::setlocale (LC_ALL, "C");
+        locale.emplace ("C");
     }
 
     void TearDown() override
     {
-        std::setlocale (LC_ALL, previousLocale.c_str());
+        locale.reset();
         EditorFixture::TearDown();
     }
 
@@ -48,7 +49,7 @@ protected:
         return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
     }
 
-    std::string previousLocale;
+    std::optional<ScopedLocale> locale;
 };
 
 TEST_F (PresetNameScriptsTest, AUserPresetNamedInCyrillicAndGreekShowsItsLettersInTheHeader)
@@ -76,12 +77,7 @@ TEST_F (PresetNameScriptsTest, AUserPresetNamedInCyrillicAndGreekShowsItsLetters
     boxed.origin = field.origin;
     boxed.preset = juce::String::fromUTF8 ("Café ") + box + " " + box;
 
-    const auto shown = picture (field), boxes = picture (boxed);
-    int differing = 0;
-    for (int y = 0; y < shown.getHeight(); ++y)
-        for (int x = 0; x < shown.getWidth(); ++x)
-            differing += shown.getPixelAt (x, y) != boxes.getPixelAt (x, y) ? 1 : 0;
-    EXPECT_GT (differing, 20);
+    EXPECT_GT (differingPixels (picture (field), picture (boxed)), 20);
 
     // The inspection's ink is that of the letters drawn, not of the boxes.
     std::vector<TindraEditor::PlacedText> texts;
@@ -213,7 +209,8 @@ TEST_F (PresetNameAlertsTest, AlertsNamingTheUsersFilesDrawTheirLettersAndLatinN
         alerts = openAlerts();
         ASSERT_EQ (alerts.size(), 1u) << c.what;
         auto& latin = *alerts[0];
-        FrameworkAlertText framework (look.fonts);
+        // DM Sans alone, as alerts were drawn before letters came from installed faces.
+        FrameworkAlertText framework ({ tindra::FallbackTypeface::unwrap (look.fonts.regular), tindra::FallbackTypeface::unwrap (look.fonts.bold) });
 
         for (auto scale : { 1.0f, 2.0f })
         {

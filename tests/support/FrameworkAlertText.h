@@ -4,9 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The look and feel of the plug-in with an alert's text drawn from the framework's own layout, as
-    alerts were drawn before letters came from installed typefaces; for alerts whose fonts have every
-    letter. Keeps the layout and text area the framework last gave. */
+/** The look and feel of the plug-in, keeping the text layout and text area of the alert it drew last
+    (the framework's own layout of the alert's text, drawn as it is). */
 class FrameworkAlertText : public tindra::LookAndFeel
 {
 public:

@@ -1,6 +1,6 @@
 #include "editor/EmbeddedHostFixture.h"
 #include "FrameworkConnection.h"
-#include "ScopedLocale.h"
+#include "support/ScopedLocale.h"
 #include "SpareKey.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ScopedLocale.h"
+#include "support/ScopedLocale.h"
 #include "desktop/KeyReach.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "editor/Screenshots.h"
-#include "editor/desktop/ScopedLocale.h"
+#include "support/ScopedLocale.h"
 #include "ui-kit/KitTestSupport.h"
 #include "support/PixelDifference.h"
 
