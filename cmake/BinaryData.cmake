@@ -52,6 +52,8 @@ function(keelmark_add_binary_data target)
         target_compile_definitions(${target} INTERFACE JUCE_TARGET_HAS_BINARY_DATA=1)
     endif()
     target_compile_features(${target} PRIVATE cxx_std_17)
-    # Without this the plug-in's shared object fails to link with a relocation error.
-    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Without this the plug-in's shared object fails to link with a relocation error. Hidden, as our
+    # libraries are (cmake/Plugin.cmake).
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

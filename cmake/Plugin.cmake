@@ -66,7 +66,10 @@ target_compile_definitions(keelmark_juce INTERFACE $<TARGET_PROPERTY:TavrinKeelm
 target_link_libraries(keelmark_juce INTERFACE TavrinKeelmark)
 
 # keelmark_add_library (name sources...): one static library of ours on top of the framework.
+# Hidden, as the framework makes its own targets: our code ends up inside the plug-in's shared
+# object, whose exports are its entry points only.
 function(keelmark_add_library name)
     add_library(${name} STATIC ${ARGN})
     target_link_libraries(${name} PUBLIC keelmark_juce PRIVATE keelmark_warnings)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -2,8 +2,9 @@
 
 #if JUCE_LINUX
 
+    #include "KeepLoaded.h"
+
     #include <curl/curl.h>
-    #include <dlfcn.h>
 
 namespace orvane::update
 {
@@ -24,12 +25,8 @@ namespace
         would return into unmapped code. */
     void keepCurlLoaded()
     {
-        Dl_info info {};
-
-        // The already loaded copy, found by one of its functions: whatever its file is called here.
-        // The handle stays open on purpose.
-        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) != 0 && info.dli_fname != nullptr)
-            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        // The already loaded copy, found by one of its functions.
+        residence::keepLoaded (reinterpret_cast<const void*> (&curl_easy_init));
     }
 
     /** libcurl's global set-up, done once before the first request: older builds of libcurl do not

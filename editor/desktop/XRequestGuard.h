@@ -27,8 +27,8 @@ namespace tindra::xguard
     24), trapping that test's errors by putting a handler of its own in and, two round trips later,
     the one before it back. A host thread that saves and restores the handler around its own traps
     meanwhile can end with the framework's handler left in; it only notes an error and returns, and
-    the plug-in's module stays in the process so that it stays callable (ModuleResidence.h). After
-    that start the framework never touches the handler again.
+    the plug-in's module stays in the process so that it stays callable (plugin/PluginEntry.cpp).
+    After that start the framework never touches the handler again.
 
     Call on the message thread (the one thread that reads the framework's connection) before the
     window is shown; again for every window, as the framework may have opened a new connection since.

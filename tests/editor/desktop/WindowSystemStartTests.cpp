@@ -81,7 +81,7 @@ TEST_F (WindowSystemStart, AHostThreadTrappingAfterTheStartAndAroundTheFirstWind
     const auto gone = hosterrors::goneWindow (host);
 
     // The framework's start, with its one-time test of the server that swaps the process's handler,
-    // is over before the host's thread begins (see desktop/ModuleResidence.h for what that test can
+    // is over before the host's thread begins (see desktop/XRequestGuard.h for what that test can
     // leave behind when they meet).
     juce::Desktop::getInstance().getDisplays();
     ASSERT_TRUE (frameworkconnection::started());
