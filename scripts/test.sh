@@ -120,8 +120,10 @@ else
 fi
 
 # A report of any sanitizer fails the test that made it. Leaks are checked: the test main shuts the
-# framework down, so whatever is still allocated at exit was lost.
+# framework down, so whatever is still allocated at exit was lost; tests/lsan.supp names the
+# libraries of others whose own leaks are left out.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 

@@ -88,15 +88,15 @@ protected:
     {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-                return box;
+            if (auto* found = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+                return found;
         return nullptr;
     }
 
     static void closeDialog()
     {
-        if (auto* box = dialog())
-            box->exitModalState (0);
+        if (auto* open = dialog())
+            open->exitModalState (0);
         pump (50);
     }
 
@@ -107,8 +107,8 @@ protected:
         juce::Component* row = nullptr;
         pumpUntil ([&]
             {
-                auto* box = dialog();
-                auto* list = box != nullptr ? findChild<juce::FileListComponent> (*box) : nullptr;
+                auto* open = dialog();
+                auto* list = open != nullptr ? findChild<juce::FileListComponent> (*open) : nullptr;
                 if (list == nullptr)
                     return false;
                 const auto& files = list->directoryContentsList;
@@ -215,8 +215,8 @@ TEST_F (UserTextFacesTest, EveryPlaceDrawsEachLetterInTheFaceThatHasIt)
                 e.headerKeyClicked ("Save");
                 pumpUntil ([&]
                     {
-                        auto* box = dialog();
-                        nameField = box != nullptr ? findChild<juce::TextEditor> (*box) : nullptr;
+                        auto* open = dialog();
+                        nameField = open != nullptr ? findChild<juce::TextEditor> (*open) : nullptr;
                         return nameField != nullptr;
                     });
                 EXPECT_NE (nameField, nullptr);

@@ -41,6 +41,8 @@ FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr ownToUse)
       own (std::move (ownToUse)),
       bold (own->getStyle().containsIgnoreCase ("bold"))
 {
+    for (auto& known : latin)
+        known.store (-1);
 }
 
 int FallbackTypeface::faceNumberOf (juce::juce_wchar c)
@@ -48,6 +50,15 @@ int FallbackTypeface::faceNumberOf (juce::juce_wchar c)
     if (alwaysOwn (c) || ! systemfaces::enabled())
         return 0;
 
+    // Latin-1, which nearly every text is made of, is answered without a lock.
+    const auto isLatin = c < (juce::juce_wchar) latin.size();
+
+    if (isLatin)
+    {
+        if (const auto known = latin[(size_t) c].load (std::memory_order_acquire); known >= 0)
+            return known;
+    }
+    else
     {
         const std::scoped_lock lock (mutex);
         if (const auto found = numbers.find (c); found != numbers.end())
@@ -59,6 +70,12 @@ int FallbackTypeface::faceNumberOf (juce::juce_wchar c)
 
     if (number > mostFaceNumbers)
         number = 0;
+
+    if (isLatin)
+    {
+        latin[(size_t) c].store (number, std::memory_order_release);
+        return number;
+    }
 
     const std::scoped_lock lock (mutex);
     numbers.emplace (c, number);
@@ -95,6 +112,17 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         int number;
     };
 
+    auto allOwn = true;
+
+    for (auto t = text.getCharPointer(); allOwn && ! t.isEmpty();)
+        allOwn = faceNumberOf (t.getAndAdvance()) == 0;
+
+    if (allOwn)
+    {
+        own->getGlyphPositions (text, glyphs, xOffsets);
+        return;
+    }
+
     std::vector<Run> runs;
 
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
@@ -104,12 +132,6 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
 
         if (runs.empty() || runs.back().number != number)
             runs.push_back ({ start, number });
-    }
-
-    if (runs.size() <= 1 && (runs.empty() || runs.front().number == 0))
-    {
-        own->getGlyphPositions (text, glyphs, xOffsets);
-        return;
     }
 
     xOffsets.add (0.0f);

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -43,6 +45,7 @@ private:
 
     juce::Typeface::Ptr own;
     const bool bold;
+    std::array<std::atomic<int>, 256> latin; // -1 until looked up
     std::mutex mutex;
     std::unordered_map<juce::juce_wchar, int> numbers;
 

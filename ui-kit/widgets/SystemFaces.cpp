@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #if KEELMARK_HAS_FONTCONFIG
@@ -179,44 +180,75 @@ private:
 //==============================================================================
 #if KEELMARK_HAS_FONTCONFIG
 /** fontconfig's choice: the installed faces sorted by closeness to the family and weight, the first
-    with an outline glyph for the character. Its cache answers without opening any font file. */
+    with an outline glyph for the character. fontconfig sorts from its cache, without opening any
+    font file; the sorted list and the union of its characters are kept per family and weight, so a
+    character costs a look in memory, and one no face has is told at once. */
 class Fontconfig
 {
 public:
+    ~Fontconfig() { forget(); }
+
     bool ready() const { return initialised; }
 
     std::optional<Place> find (juce::juce_wchar character, bool bold, const juce::String& family)
     {
         const std::scoped_lock lock (mutex);
+        const auto& list = sortedFor (bold, family);
+
+        if (list.fonts == nullptr || list.all == nullptr || ! FcCharSetHasChar (list.all, (FcChar32) character))
+            return std::nullopt;
+
+        for (int i = 0; i < list.fonts->nfont; ++i)
+            if (auto place = placeOf (list.fonts->fonts[i], character))
+                return place;
+
+        return std::nullopt;
+    }
+
+    void forget()
+    {
+        const std::scoped_lock lock (mutex);
+
+        for (auto& [key, list] : sorted)
+        {
+            if (list.fonts != nullptr)
+                FcFontSetDestroy (list.fonts);
+            if (list.all != nullptr)
+                FcCharSetDestroy (list.all);
+        }
+
+        sorted.clear();
+    }
+
+private:
+    struct Sorted
+    {
+        FcFontSet* fonts = nullptr;
+        FcCharSet* all = nullptr;
+    };
+
+    const Sorted& sortedFor (bool bold, const juce::String& family)
+    {
+        const auto key = std::make_pair (bold, family);
+
+        if (const auto found = sorted.find (key); found != sorted.end())
+            return found->second;
+
         auto* pattern = FcPatternCreate();
         FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
         FcPatternAddInteger (pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger (pattern, FC_SLANT, FC_SLANT_ROMAN);
-
-        auto* wanted = FcCharSetCreate();
-        FcCharSetAddChar (wanted, (FcChar32) character);
-        FcPatternAddCharSet (pattern, FC_CHARSET, wanted);
-        FcCharSetDestroy (wanted);
-
         FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute (pattern);
 
+        Sorted list;
         FcResult result = FcResultNoMatch;
-        auto* sorted = FcFontSort (nullptr, pattern, FcFalse, nullptr, &result);
+        list.fonts = FcFontSort (nullptr, pattern, FcFalse, &list.all, &result);
         FcPatternDestroy (pattern);
 
-        std::optional<Place> found;
-
-        for (int i = 0; sorted != nullptr && i < sorted->nfont && ! found.has_value(); ++i)
-            found = placeOf (sorted->fonts[i], character);
-
-        if (sorted != nullptr)
-            FcFontSetDestroy (sorted);
-
-        return found;
+        return sorted.emplace (key, list).first->second;
     }
 
-private:
     /** The font's file and face when it draws the character with an outline. */
     static std::optional<Place> placeOf (FcPattern* font, juce::juce_wchar character)
     {
@@ -238,6 +270,7 @@ private:
     // with the font folders.
     const bool initialised = FcInit() == FcTrue;
     std::mutex mutex;
+    std::map<std::pair<bool, juce::String>, Sorted> sorted;
 };
 #endif
 
@@ -266,8 +299,13 @@ public:
 
     void forget()
     {
-        const std::scoped_lock lock (mutex);
-        answers.clear();
+        {
+            const std::scoped_lock lock (mutex);
+            answers.clear();
+        }
+#if KEELMARK_HAS_FONTCONFIG
+        fontconfig.forget();
+#endif
     }
 
 private:

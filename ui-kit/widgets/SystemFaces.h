@@ -20,8 +20,8 @@ int faceNumberFor (juce::juce_wchar character, bool bold, const juce::String& fa
 /** The face behind a number from faceNumberFor; null for 0 or a number never given. */
 juce::Typeface::Ptr face (int number);
 
-/** Forgets the kept answers (faces already opened stay open and keep their numbers), so that the
-    next look-ups run afresh; for measuring them. */
+/** Forgets the kept answers and fontconfig's sorted faces (faces already opened stay open and keep
+    their numbers), so that the next look-ups run afresh: for measuring them, or after fonts were added. */
 void forgetAnswers();
 
 /** Whether typefaces take the characters they lack from installed faces: on unless a comparison

@@ -72,17 +72,6 @@ protected:
         return key;
     }
 
-    /** Plays a press and release of a key code from the keyboard, with the modifier keys named held. */
-    void play (KeyCode code, const std::vector<const char*>& modifiers = {})
-    {
-        for (auto* modifier : modifiers)
-            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), True, CurrentTime);
-        XTestFakeKeyEvent (host, code, True, CurrentTime);
-        XTestFakeKeyEvent (host, code, False, CurrentTime);
-        for (auto* modifier : modifiers)
-            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), False, CurrentTime);
-        XSync (host, False);
-    }
 };
 
 /** The key presses the framework hands to the component that has the focus, as it sees them first. */
@@ -283,7 +272,7 @@ TEST_F (RealInputHostKeys, TextTypedAfterAKeyWentOnToTheHostComesInTheUsersLocal
         SCOPED_TRACE (cases[i].what);
         HandedKeys handed;
         knob.addKeyListener (&handed);
-        play (keys[i]->code);
+        playKey (host, keys[i]->code);
         // Keys are handled in order: once the next one has been, this one has.
         const auto through = input.press ("F5");
         knob.removeKeyListener (&handed);
@@ -339,7 +328,7 @@ TEST_P (RealInputHostKeysInLocale, AKeyThatMakesNoTextInTheUsersLocaleGoesOnToTh
     {
         SCOPED_TRACE (cases[i].what);
         hostEvents();
-        play (keys[i]->code, cases[i].modifiers);
+        playKey (host, keys[i]->code, cases[i].modifiers);
         ASSERT_TRUE (input.press ("F5"));
         const auto events = eventsThroughTheEndOfThePress();
 
@@ -388,7 +377,7 @@ TEST_F (RealInputHostKeys, AShortcutTypedInTheSecondLayoutStaysWithTheWindow)
     } secondGroup (host);
 
     hostEvents();
-    play (key->code, { "Control_L" });
+    playKey (host, key->code, { "Control_L" });
     ASSERT_TRUE (input.press ("F5"));
     const auto events = eventsThroughTheEndOfThePress();
 

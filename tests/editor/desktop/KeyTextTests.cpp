@@ -85,17 +85,6 @@ protected:
         return key;
     }
 
-    /** Plays a press and release of a key code from the keyboard, with the modifier keys named held. */
-    void play (KeyCode code, const std::vector<const char*>& modifiers)
-    {
-        for (auto* modifier : modifiers)
-            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), True, CurrentTime);
-        XTestFakeKeyEvent (host, code, True, CurrentTime);
-        XTestFakeKeyEvent (host, code, False, CurrentTime);
-        for (auto* modifier : modifiers)
-            XTestFakeKeyEvent (host, XKeysymToKeycode (host, XStringToKeysym (modifier)), False, CurrentTime);
-        XSync (host, False);
-    }
 
     /** The text field of the parameter, reached as a user reaches it and clicked into; null when it
         never took the keyboard focus. */
@@ -202,7 +191,7 @@ TEST_P (RealInputKeyTextInLocale, LettersTypedIntoATextFieldArriveAsTyped)
     {
         SCOPED_TRACE (cases[i].what);
         hostEvents();
-        play (keys[i]->code, cases[i].modifiers);
+        playKey (host, keys[i]->code, cases[i].modifiers);
         // Keys are handled in order: once the x after it has been, this one has.
         ASSERT_TRUE (input.press ("x"));
         typed << juce::String::fromUTF8 (cases[i].text) << "x";

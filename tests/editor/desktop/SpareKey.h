@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 /** A key code the display's keyboard leaves empty, given symbols for as long as the object lives and
     emptied again afterwards: two symbols a group (without and with Shift), one group after the other.
@@ -55,3 +56,16 @@ private:
     SpareKey (const SpareKey&) = delete;
     SpareKey& operator= (const SpareKey&) = delete;
 };
+
+/** Plays a press and release of a key code from the keyboard through the display's test extension,
+    with the modifier keys named held around it. */
+inline void playKey (::Display* display, KeyCode code, const std::vector<const char*>& modifiers = {})
+{
+    for (auto* modifier : modifiers)
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, XStringToKeysym (modifier)), True, CurrentTime);
+    XTestFakeKeyEvent (display, code, True, CurrentTime);
+    XTestFakeKeyEvent (display, code, False, CurrentTime);
+    for (auto* modifier : modifiers)
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, XStringToKeysym (modifier)), False, CurrentTime);
+    XSync (display, False);
+}
