@@ -93,26 +93,33 @@ const Range symbolRanges[] {
 const unsigned int modifierStates[] { 0, ShiftMask, LockMask, ControlMask, ControlMask | ShiftMask, ControlMask | LockMask, Mod1Mask, Mod2Mask, Mod5Mask, ControlMask | Mod2Mask };
 } // namespace
 
-TEST_P (KeyReachOnTheDisplay, EverySymbolMakesTextExactlyWhereXlibsLookupDoes)
+/** Each symbol of the ranges, in each modifier state, for which `agrees` is false, described. */
+template <typename Agrees, typename Describe>
+std::vector<std::string> disagreements (Agrees&& agrees, Describe&& describe)
 {
     std::vector<std::string> differing;
     for (const auto& range : symbolRanges)
         for (auto symbol = range.first; symbol <= range.last; ++symbol)
             for (const auto modifiers : modifierStates)
-                if (tindra::keyreach::makesText ({ symbol, modifiers }, codeset) != xlibMakesText (symbol, modifiers))
+                if (! agrees (symbol, modifiers))
                     differing.push_back (std::string (range.what) + ": " + describe (symbol, modifiers));
+    return differing;
+}
+
+TEST_P (KeyReachOnTheDisplay, EverySymbolMakesTextExactlyWhereXlibsLookupDoes)
+{
+    const auto differing = disagreements ([&] (KeySym symbol, unsigned int modifiers)
+        { return tindra::keyreach::makesText ({ symbol, modifiers }, codeset) == xlibMakesText (symbol, modifiers); },
+        describe);
 
     EXPECT_TRUE (differing.empty()) << differing.size() << " differ, the first: " << differing.front();
 }
 
 TEST_P (KeyReachOnTheDisplay, EverySymbolMakesTheTextXlibsLookupMakes)
 {
-    std::vector<std::string> differing;
-    for (const auto& range : symbolRanges)
-        for (auto symbol = range.first; symbol <= range.last; ++symbol)
-            for (const auto modifiers : modifierStates)
-                if (tindra::keyreach::textOf ({ symbol, modifiers }, codeset) != xlibText (symbol, modifiers))
-                    differing.push_back (std::string (range.what) + ": " + describe (symbol, modifiers));
+    const auto differing = disagreements ([&] (KeySym symbol, unsigned int modifiers)
+        { return tindra::keyreach::textOf ({ symbol, modifiers }, codeset) == xlibText (symbol, modifiers); },
+        describe);
 
     EXPECT_TRUE (differing.empty()) << differing.size() << " differ, the first: " << differing.front();
 }
