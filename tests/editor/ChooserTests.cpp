@@ -1,4 +1,4 @@
-#include "ChooserLauncher.h"
+#include "AnsweredChooser.h"
 #include "EditorFixture.h"
 #include "OpenAlerts.h"
 #include "Screenshots.h"
@@ -9,40 +9,30 @@
 
 namespace
 {
-/** Answers the editor's file dialogs: records each request and keeps its answer function until
-    the test gives the answer. */
+/** A window whose file dialogs the test answers. */
 class ChooserTest : public EditorFixture
 {
 protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        seam = std::make_unique<tindra::ScopedChooserLauncher> ([this] (const TindraEditor::ChooserRequest& request, std::function<void (const juce::File&)> onChosen)
-            {
-                requests.push_back (request);
-                answer = std::move (onChosen); });
+        dialogs = std::make_unique<AnsweredChooser>();
     }
 
     void TearDown() override
     {
         closeAlerts (0);
         EditorFixture::TearDown();
-        seam.reset();
+        dialogs.reset();
     }
 
     /** The user picks this file (the empty file: cancels). */
-    void choose (const juce::File& file)
-    {
-        ASSERT_TRUE (answer != nullptr);
-        auto onChosen = std::exchange (answer, nullptr);
-        onChosen (file);
-    }
+    void choose (const juce::File& file) { dialogs->choose (file); }
 
     float real (const char* id) { return processor->apvts.getRawParameterValue (id)->load(); }
 
-    std::unique_ptr<tindra::ScopedChooserLauncher> seam;
-    std::vector<TindraEditor::ChooserRequest> requests;
-    std::function<void (const juce::File&)> answer;
+    std::unique_ptr<AnsweredChooser> dialogs;
+    const std::vector<TindraEditor::ChooserRequest>& requests() const { return dialogs->requests; }
 };
 
 TEST_F (ChooserTest, TheSaveDialogProposesTheCurrentPresetsName)
@@ -51,20 +41,20 @@ TEST_F (ChooserTest, TheSaveDialogProposesTheCurrentPresetsName)
     const auto folder = DovaPresetFile::defaultFolder();
 
     e.headerKeyClicked ("Save");
-    ASSERT_EQ (requests.size(), 1u);
-    EXPECT_EQ (requests[0].title, juce::String ("Save preset"));
-    EXPECT_EQ (requests[0].flags, 134);
-    EXPECT_EQ (requests[0].patterns, juce::String ("*.keelmarkpreset"));
-    EXPECT_EQ (requests[0].start, folder.getChildFile ("Init.keelmarkpreset"));
+    ASSERT_EQ (requests().size(), 1u);
+    EXPECT_EQ (requests()[0].title, juce::String ("Save preset"));
+    EXPECT_EQ (requests()[0].flags, 134);
+    EXPECT_EQ (requests()[0].patterns, juce::String ("*.keelmarkpreset"));
+    EXPECT_EQ (requests()[0].start, folder.getChildFile ("Init.keelmarkpreset"));
     EXPECT_TRUE (folder.isDirectory()); // made for the dialog to open in
 
     processor->setCurrentProgram (5);
     e.chooseMainItem (20002);
-    EXPECT_EQ (requests.back().start, folder.getChildFile ("Snare Bottom.keelmarkpreset"));
+    EXPECT_EQ (requests().back().start, folder.getChildFile ("Snare Bottom.keelmarkpreset"));
 
     ASSERT_TRUE (e.savePresetFile (folder.getChildFile ("Kick Fix")));
     e.launchSaveChooser();
-    EXPECT_EQ (requests.back().start, folder.getChildFile ("Kick Fix.keelmarkpreset"));
+    EXPECT_EQ (requests().back().start, folder.getChildFile ("Kick Fix.keelmarkpreset"));
 }
 
 TEST_F (ChooserTest, ANameTypedWithoutTheExtensionIsSavedWithIt)
@@ -150,11 +140,11 @@ TEST_F (ChooserTest, ADamagedPresetShowsOneAlertAndChangesNothing)
         p->addListener (&counter);
 
     e.chooseMainItem (20003);
-    ASSERT_EQ (requests.size(), 1u);
-    EXPECT_EQ (requests[0].title, juce::String ("Load preset"));
-    EXPECT_EQ (requests[0].flags, 5);
-    EXPECT_EQ (requests[0].patterns, juce::String ("*.keelmarkpreset"));
-    EXPECT_EQ (requests[0].start, DovaPresetFile::defaultFolder());
+    ASSERT_EQ (requests().size(), 1u);
+    EXPECT_EQ (requests()[0].title, juce::String ("Load preset"));
+    EXPECT_EQ (requests()[0].flags, 5);
+    EXPECT_EQ (requests()[0].patterns, juce::String ("*.keelmarkpreset"));
+    EXPECT_EQ (requests()[0].start, DovaPresetFile::defaultFolder());
     choose (damaged);
 
     for (auto* p : processor->getParameters())

@@ -1,4 +1,4 @@
-#include "ChooserLauncher.h"
+#include "AnsweredChooser.h"
 #include "EditorFixture.h"
 #include "MenuRecords.h"
 #include "OpenAlerts.h"
@@ -100,22 +100,17 @@ protected:
     void SetUp() override
     {
         PresetNameScriptsTest::SetUp();
-        seam = std::make_unique<tindra::ScopedChooserLauncher> ([this] (const TindraEditor::ChooserRequest&, std::function<void (const juce::File&)> onChosen)
-            { answer = std::move (onChosen); });
+        dialogs = std::make_unique<AnsweredChooser>();
     }
 
     void TearDown() override
     {
         closeAlerts (0);
         PresetNameScriptsTest::TearDown();
-        seam.reset();
+        dialogs.reset();
     }
 
-    void choose (const juce::File& file)
-    {
-        ASSERT_TRUE (answer != nullptr);
-        std::exchange (answer, nullptr) (file);
-    }
+    void choose (const juce::File& file) { dialogs->choose (file); }
 
     /** The alert's buttons from left to right. */
     static std::vector<juce::String> buttonsOf (juce::AlertWindow& alert)
@@ -133,8 +128,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<tindra::ScopedChooserLauncher> seam;
-    std::function<void (const juce::File&)> answer;
+    std::unique_ptr<AnsweredChooser> dialogs;
 };
 
 // As the user meets them: the question before a save replaces a file, and the messages of a load and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <optional>
@@ -46,3 +48,11 @@ private:
     ScopedLocale (const ScopedLocale&) = delete;
     ScopedLocale& operator= (const ScopedLocale&) = delete;
 };
+
+/** A locale's name as a test's name may hold it: every character but letters and digits becomes "_". */
+inline std::string localeTestName (const char* locale)
+{
+    std::string name (locale);
+    std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
+    return name;
+}

@@ -94,8 +94,20 @@ float FallbackTypeface::getHeightToPointsFactor() const { return own->getHeightT
 bool FallbackTypeface::isSuitableForFont (const juce::Font& font) const { return own->isSuitableForFont (font); }
 bool FallbackTypeface::isHinted() const { return own->isHinted(); }
 
+bool FallbackTypeface::drawsAllItself (const juce::String& text)
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (faceNumberOf (t.getAndAdvance()) != 0)
+            return false;
+
+    return true;
+}
+
 float FallbackTypeface::getStringWidth (const juce::String& text)
 {
+    if (drawsAllItself (text))
+        return own->getStringWidth (text);
+
     juce::Array<int> glyphs;
     juce::Array<float> offsets;
     getGlyphPositions (text, glyphs, offsets);
@@ -112,12 +124,7 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         int number;
     };
 
-    auto allOwn = true;
-
-    for (auto t = text.getCharPointer(); allOwn && ! t.isEmpty();)
-        allOwn = faceNumberOf (t.getAndAdvance()) == 0;
-
-    if (allOwn)
+    if (drawsAllItself (text))
     {
         own->getGlyphPositions (text, glyphs, xOffsets);
         return;

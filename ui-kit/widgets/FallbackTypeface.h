@@ -42,6 +42,8 @@ private:
 
     /** 0 for the own typeface, else the installed face's number (SystemFaces). */
     int faceNumberOf (juce::juce_wchar character);
+    /** Whether the own typeface draws every character of the text. */
+    bool drawsAllItself (const juce::String& text);
 
     juce::Typeface::Ptr own;
     const bool bold;

@@ -340,12 +340,7 @@ TEST_P (RealInputHostKeysInLocale, AKeyThatMakesNoTextInTheUsersLocaleGoesOnToTh
 INSTANTIATE_TEST_SUITE_P (, // no prefix: the suite's name keeps it among the real-input suites
                           RealInputHostKeysInLocale,
                           ::testing::Values ("C", "C.UTF-8"),
-                          [] (const ::testing::TestParamInfo<const char*>& instance)
-                          {
-                              std::string name (instance.param);
-                              std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
-                              return name;
-                          });
+                          [] (const ::testing::TestParamInfo<const char*>& instance) { return localeTestName (instance.param); });
 
 TEST_F (RealInputHostKeys, AShortcutTypedInTheSecondLayoutStaysWithTheWindow)
 {

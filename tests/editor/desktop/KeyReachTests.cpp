@@ -158,12 +158,7 @@ TEST_P (KeyReachOnTheDisplay, EveryKeyOfTheKeyboardLooksUpAsXlibsLookupDoes)
 INSTANTIATE_TEST_SUITE_P (Locales,
                           KeyReachOnTheDisplay,
                           ::testing::Values ("C.UTF-8", "C"),
-                          [] (const ::testing::TestParamInfo<const char*>& instance)
-                          {
-                              std::string name (instance.param);
-                              std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
-                              return name;
-                          });
+                          [] (const ::testing::TestParamInfo<const char*>& instance) { return localeTestName (instance.param); });
 
 TEST (KeyReach, TheCodesetIsThatOfTheLocaleTheFrameworkSetsAroundItsLookups)
 {

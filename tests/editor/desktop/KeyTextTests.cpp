@@ -209,8 +209,4 @@ INSTANTIATE_TEST_SUITE_P (, // no prefix: the suite's name keeps it among the re
                           RealInputKeyTextInLocale,
                           ::testing::Combine (::testing::Values ("C", "C.UTF-8"), ::testing::Values (Field::saveDialog, Field::inTheView)),
                           [] (const ::testing::TestParamInfo<std::tuple<const char*, Field>>& instance)
-                          {
-                              std::string name (std::get<const char*> (instance.param));
-                              std::replace_if (name.begin(), name.end(), [] (char c) { return ! std::isalnum ((unsigned char) c); }, '_');
-                              return name + "_" + nameOf (std::get<Field> (instance.param));
-                          });
+                          { return localeTestName (std::get<const char*> (instance.param)) + "_" + nameOf (std::get<Field> (instance.param)); });
