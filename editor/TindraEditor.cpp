@@ -73,9 +73,9 @@ TindraEditor::TindraEditor (DovaProcessor& processorToUse, orvane::update::Updat
     // Typefaces and wordmark; a missing resource falls back to the platform font or no wordmark.
     int size = 0;
     if (auto* data = resource ("DMSans-Regular.ttf", size))
-        fonts.regular = tindra::FallbackTypeface::wrap (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+        fonts.regular = tindra::FallbackTypeface::fromFontData (data, (size_t) size);
     if (auto* data = resource ("DMSans-Bold.ttf", size))
-        fonts.bold = tindra::FallbackTypeface::wrap (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+        fonts.bold = tindra::FallbackTypeface::fromFontData (data, (size_t) size);
     kitFonts.regular = fonts.regular;
     kitFonts.bold = fonts.bold;
     if (auto* data = resource ("orvane-wordmark-white.png", size))

@@ -9,7 +9,9 @@
 // typefaces, all outside the timed part. What stays warm is what a running editor has warm:
 // fontconfig's configuration (loaded by the fixture, as a host's toolkit loads it; FontconfigStart
 // measures that load), DM Sans, and a face the fallback opened earlier in the process, which stays
-// open: the counter process_first_ms gives the first such paint of the process, opening included.
+// open: the counter process_first_ms gives the first such paint of the process, opening included,
+// and process_first_rss_kb what it added to the process's resident memory (for the covered case, the
+// face of the collection opened and 40 of its glyphs read).
 //
 // The extra families are renamed copies of DejaVu Sans in a private folder, one subfolder per step,
 // handed to fontconfig (the fallback's finder) and to the framework's font list (which takes no
@@ -17,18 +19,22 @@
 // folder, so the counts run in ascending order, as they are registered; a count below the one
 // installed is skipped with an error. Runs without a display.
 
-#include "FontFamilyRename.h"
+#include "FontTables.h"
 
 #include <EmbeddedResources.h>
 #include <FallbackTypeface.h>
 #include <PresetField.h>
+#include <SystemFace.h>
 #include <SystemFaces.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
 #if JUCE_LINUX || JUCE_BSD
  #include <fontconfig/fontconfig.h>
+ #include <unistd.h>
 
 namespace
 {
@@ -124,7 +130,7 @@ public:
         for (auto i = installed; i < count; ++i)
         {
             auto copy = original;
-            if (! keelmark::bench::renameFamily (copy, tagOf (i)) || ! folder.getChildFile (tagOf (i) + ".ttf").replaceWithData (copy.getData(), copy.getSize()))
+            if (! fonttables::renameFamily (copy, tagOf (i)) || ! folder.getChildFile (tagOf (i) + ".ttf").replaceWithData (copy.getData(), copy.getSize()))
                 return "cannot make the renamed copy " + tagOf (i);
         }
 
@@ -191,6 +197,14 @@ const tindra::Fonts& editorFonts()
     return fonts;
 }
 
+/** The em of an embedded typeface, as the editor's wrapping reads it from the font's file. */
+float emToHeightOf (const char* fileName)
+{
+    int size = 0;
+    const auto* data = tindra::embeddedResource (fileName, size);
+    return tindra::SystemFace::emToHeightOf (data, (size_t) size);
+}
+
 void startFramework()
 {
     // DM Sans first: loading it makes the framework's list of what it deletes at shutdown, a static
@@ -215,8 +229,8 @@ struct FreshField
         static_cast<juce::Component&> (field).paint (g);
     }
 
-    tindra::Fonts fonts { tindra::FallbackTypeface::wrap (tindra::FallbackTypeface::unwrap (editorFonts().regular)),
-        tindra::FallbackTypeface::wrap (tindra::FallbackTypeface::unwrap (editorFonts().bold)) };
+    tindra::Fonts fonts { tindra::FallbackTypeface::wrap (tindra::FallbackTypeface::unwrap (editorFonts().regular), emToHeightOf ("DMSans-Regular.ttf")),
+        tindra::FallbackTypeface::wrap (tindra::FallbackTypeface::unwrap (editorFonts().bold), emToHeightOf ("DMSans-Bold.ttf")) };
     tindra::PresetField field { fonts };
     juce::Image image { juce::Image::ARGB, 216, 28, true };
 };
@@ -228,6 +242,20 @@ Letters& lettersOf (bool inSomeFace)
     static Letters none { 0x20000, 0x2a6df, false };
     static Letters some { 0x4e00, 0x9fff, true };
     return inSomeFace ? some : none;
+}
+
+/** The process's resident memory, in kB. */
+double residentKilobytes()
+{
+    long pages = 0, resident = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / 1024.0;
 }
 
 double paintMilliseconds (const juce::String& name)
@@ -262,7 +290,11 @@ void FallbackFirstPaint (benchmark::State& state)
     // The process's first paint of the case, before anything else here opens the face it needs.
     static bool paintedBefore[2] {};
     if (! std::exchange (paintedBefore[inSomeFace ? 1 : 0], true))
+    {
+        const auto before = residentKilobytes();
         state.counters["process_first_ms"] = paintMilliseconds (letters.nextName());
+        state.counters["process_first_rss_kb"] = residentKilobytes() - before;
+    }
 
     // The fallback must see the case as fontconfig's listing does: a face for these letters, or none.
     const auto probe = letters.nextName();

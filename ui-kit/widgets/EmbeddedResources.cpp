@@ -22,7 +22,7 @@ Fonts embeddedFonts()
     {
         int size = 0;
         if (auto* data = embeddedResource (name, size))
-            return FallbackTypeface::wrap (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+            return FallbackTypeface::fromFontData (data, (size_t) size);
         return {};
     };
 

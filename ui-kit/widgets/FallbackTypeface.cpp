@@ -1,7 +1,9 @@
 #include "FallbackTypeface.h"
 
+#include "SystemFace.h"
 #include "SystemFaces.h"
 
+#include <limits>
 #include <vector>
 
 namespace tindra
@@ -20,12 +22,17 @@ bool alwaysOwn (juce::juce_wchar c)
 }
 } // namespace
 
-juce::Typeface::Ptr FallbackTypeface::wrap (juce::Typeface::Ptr own)
+juce::Typeface::Ptr FallbackTypeface::wrap (juce::Typeface::Ptr own, float emToHeight)
 {
     if (own == nullptr || dynamic_cast<FallbackTypeface*> (own.get()) != nullptr)
         return own;
 
-    return new FallbackTypeface (std::move (own));
+    return new FallbackTypeface (std::move (own), emToHeight);
+}
+
+juce::Typeface::Ptr FallbackTypeface::fromFontData (const void* data, size_t size)
+{
+    return wrap (juce::Typeface::createSystemTypefaceFor (data, size), SystemFace::emToHeightOf (data, size));
 }
 
 juce::Typeface::Ptr FallbackTypeface::unwrap (juce::Typeface::Ptr typeface)
@@ -36,10 +43,11 @@ juce::Typeface::Ptr FallbackTypeface::unwrap (juce::Typeface::Ptr typeface)
     return typeface;
 }
 
-FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr ownToUse)
+FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr ownToUse, float emToHeight)
     : juce::Typeface (ownToUse->getName(), ownToUse->getStyle()),
       own (std::move (ownToUse)),
-      bold (own->getStyle().containsIgnoreCase ("bold"))
+      bold (own->getStyle().containsIgnoreCase ("bold")),
+      ownEm (emToHeight > 0.0f ? emToHeight : -1.0f)
 {
     for (auto& known : latin)
         known.store (-1);
@@ -93,6 +101,21 @@ float FallbackTypeface::getDescent() const { return own->getDescent(); }
 float FallbackTypeface::getHeightToPointsFactor() const { return own->getHeightToPointsFactor(); }
 bool FallbackTypeface::isSuitableForFont (const juce::Font& font) const { return own->isSuitableForFont (font); }
 bool FallbackTypeface::isHinted() const { return own->isHinted(); }
+
+float FallbackTypeface::scaleOf (juce::Typeface& face)
+{
+    // Looked up once, the first time a letter from another face is laid out: text the own typeface
+    // draws by itself never needs it.
+    auto em = ownEm.load();
+    if (em < 0.0f)
+    {
+        em = systemfaces::emToHeight (*own);
+        ownEm.store (em);
+    }
+
+    const auto faceEm = systemfaces::emToHeight (face);
+    return em > 0.0f && faceEm > 0.0f ? em / faceEm : 1.0f;
+}
 
 bool FallbackTypeface::drawsAllItself (const juce::String& text)
 {
@@ -150,6 +173,8 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         const auto number = runs[i].number;
         const auto face = number == 0 ? own : systemfaces::face (number);
 
+        const auto scale = number == 0 ? 1.0f : scaleOf (*face);
+
         juce::Array<int> runGlyphs;
         juce::Array<float> runOffsets;
         face->getGlyphPositions (juce::String (runs[i].start, end), runGlyphs, runOffsets);
@@ -157,11 +182,11 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
         for (int g = 0; g < runGlyphs.size(); ++g)
         {
             glyphs.add (number == 0 ? runGlyphs[g] : (number << faceShift) | (runGlyphs[g] & glyphMask));
-            xOffsets.add (x + runOffsets[g + 1]);
+            xOffsets.add (x + runOffsets[g + 1] * scale);
         }
 
         if (! runOffsets.isEmpty())
-            x += runOffsets.getLast();
+            x += runOffsets.getLast() * scale;
     }
 }
 
@@ -173,7 +198,13 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
         return own->getOutlineForGlyph (glyphNumber, path);
 
     const auto face = systemfaces::face (number);
-    return face != nullptr && face->getOutlineForGlyph (glyphNumber & glyphMask, path);
+    if (face == nullptr || ! face->getOutlineForGlyph (glyphNumber & glyphMask, path))
+        return false;
+
+    if (const auto scale = scaleOf (*face); scale != 1.0f)
+        path.applyTransform (juce::AffineTransform::scale (scale));
+
+    return true;
 }
 
 juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight)
@@ -184,6 +215,10 @@ juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const 
         return own->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
     const auto face = systemfaces::face (number);
-    return face != nullptr ? face->getEdgeTableForGlyph (glyphNumber & glyphMask, transform, fontHeight) : nullptr;
+    if (face == nullptr)
+        return nullptr;
+
+    const auto scale = scaleOf (*face);
+    return face->getEdgeTableForGlyph (glyphNumber & glyphMask, juce::AffineTransform::scale (scale).followedBy (transform), fontHeight * scale);
 }
 } // namespace tindra

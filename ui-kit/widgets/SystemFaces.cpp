@@ -57,10 +57,13 @@ struct Place
     auto key() const { return std::tie (file, index, family, style); }
 };
 
-/** The faces opened so far, numbered from 1 in the order they were first chosen. */
+/** The faces opened so far, numbered from 1 in the order they were first chosen. A place that cannot
+    be opened (its file gone since fontconfig listed it, or refused by FreeType) is kept as such and
+    never tried again. */
 class Faces
 {
 public:
+    /** The face's number, opening it the first time; 0 when it cannot be opened. */
     int numberOf (const Place& place)
     {
         {
@@ -77,11 +80,14 @@ public:
         if (const auto found = numbers.find (place.key()); found != numbers.end())
             return found->second;
 
-        if (opened == nullptr)
-            return 0;
+        auto number = 0;
 
-        faces.push_back (opened);
-        const auto number = (int) faces.size();
+        if (opened != nullptr)
+        {
+            faces.push_back (opened);
+            number = (int) faces.size();
+        }
+
         numbers.emplace (std::make_tuple (place.file, place.index, place.family, place.style), number);
         return number;
     }
@@ -103,6 +109,7 @@ private:
 
     std::mutex mutex;
     std::vector<juce::Typeface::Ptr> faces;
+    // 0 for a place that could not be opened.
     std::map<std::tuple<juce::String, int, juce::String, juce::String>, int> numbers;
 };
 
@@ -117,17 +124,15 @@ Faces& faces()
 class FamilyWalk
 {
 public:
-    std::optional<Place> find (juce::juce_wchar character, bool bold)
+    /** The next family from `next` on whose typeface has the character; `next` moves past it. */
+    std::optional<Place> find (juce::juce_wchar character, bool bold, int& next)
     {
-        const std::scoped_lock lock (mutex);
-
-        if (families.isEmpty())
-            families = candidateFamilies();
-
-        for (const auto& family : families)
+        for (const auto& family : familiesFrom (next))
         {
+            ++next;
             const auto style = styleFor (family, bold);
 
+            // Opened without the lock: each typeface the framework opens may read a file.
             if (auto candidate = juce::Font (family, style, 12.0f).getTypefacePtr(); candidate != nullptr && hasGlyph (*candidate, character))
                 return Place { {}, 0, family, style };
         }
@@ -173,16 +178,31 @@ private:
         return styles[0];
     }
 
+    juce::StringArray familiesFrom (int first)
+    {
+        const std::scoped_lock lock (mutex);
+
+        if (families.isEmpty())
+            families = candidateFamilies();
+
+        juce::StringArray rest;
+        for (int i = juce::jmax (0, first); i < families.size(); ++i)
+            rest.add (families[i]);
+
+        return rest;
+    }
+
     std::mutex mutex;
     juce::StringArray families;
 };
 
 //==============================================================================
 #if KEELMARK_HAS_FONTCONFIG
-/** fontconfig's choice: the installed faces sorted by closeness to the family and weight, the first
-    with an outline glyph for the character. fontconfig sorts from its cache, without opening any
+/** fontconfig's order: the installed faces sorted by closeness to the family and weight, those with
+    an outline glyph for the character in turn. fontconfig sorts from its cache, without opening any
     font file; the sorted list and the union of its characters are kept per family and weight, so a
-    character costs a look in memory, and one no face has is told at once. */
+    character costs a look in memory, and one no face has is told at once. The sort of a family and
+    weight runs under this finder's lock, so a second thread asking meanwhile waits for it. */
 class Fontconfig
 {
 public:
@@ -190,7 +210,8 @@ public:
 
     bool ready() const { return initialised; }
 
-    std::optional<Place> find (juce::juce_wchar character, bool bold, const juce::String& family)
+    /** The next face from `next` on in the order that claims the character; `next` moves past it. */
+    std::optional<Place> find (juce::juce_wchar character, bool bold, const juce::String& family, int& next)
     {
         const std::scoped_lock lock (mutex);
         const auto& list = sortedFor (bold, family);
@@ -198,11 +219,38 @@ public:
         if (list.fonts == nullptr || list.all == nullptr || ! FcCharSetHasChar (list.all, (FcChar32) character))
             return std::nullopt;
 
-        for (int i = 0; i < list.fonts->nfont; ++i)
-            if (auto place = placeOf (list.fonts->fonts[i], character))
+        while (next < list.fonts->nfont)
+            if (auto place = placeOf (list.fonts->fonts[next++], character))
                 return place;
 
         return std::nullopt;
+    }
+
+    /** Where the installed face of this family and style is, as fontconfig lists it. */
+    static std::optional<Place> placeOf (const juce::String& family, const juce::String& style)
+    {
+        auto* pattern = FcPatternCreate();
+        FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
+        FcPatternAddString (pattern, FC_STYLE, reinterpret_cast<const FcChar8*> (style.toRawUTF8()));
+        FcPatternAddBool (pattern, FC_OUTLINE, FcTrue);
+        auto* objects = FcObjectSetBuild (FC_FILE, FC_INDEX, nullptr);
+        auto* fonts = FcFontList (nullptr, pattern, objects);
+        std::optional<Place> place;
+        FcChar8* file = nullptr;
+        int index = 0;
+
+        if (fonts != nullptr && fonts->nfont > 0 && FcPatternGetString (fonts->fonts[0], FC_FILE, 0, &file) == FcResultMatch)
+        {
+            FcPatternGetInteger (fonts->fonts[0], FC_INDEX, 0, &index);
+            place = Place { juce::String::fromUTF8 (reinterpret_cast<const char*> (file)), index, {}, {} };
+        }
+
+        if (fonts != nullptr)
+            FcFontSetDestroy (fonts);
+
+        FcObjectSetDestroy (objects);
+        FcPatternDestroy (pattern);
+        return place;
     }
 
     void forget()
@@ -266,12 +314,18 @@ private:
         return Place { juce::String::fromUTF8 (reinterpret_cast<const char*> (file)), index, {}, {} };
     }
 
-    // The process's current configuration, which a host may share: fontconfig keeps it up to date
-    // with the font folders.
+    // The process's current configuration, which a host may share. Each sorted list is made once and
+    // kept: fonts installed while the host runs are not seen until it starts again.
     const bool initialised = FcInit() == FcTrue;
     std::mutex mutex;
     std::map<std::pair<bool, juce::String>, Sorted> sorted;
 };
+
+Fontconfig& fontconfig()
+{
+    static Fontconfig instance;
+    return instance;
+}
 #endif
 
 //==============================================================================
@@ -289,8 +343,19 @@ public:
                 return found->second;
         }
 
-        const auto place = find (character, bold, family);
-        const auto number = place.has_value() ? faces().numberOf (*place) : 0;
+        // The first face in the order that opens and really gives the character's outline.
+        auto number = 0;
+
+        for (int next = 0; number == 0;)
+        {
+            const auto place = find (character, bold, family, next);
+
+            if (! place.has_value())
+                break;
+
+            if (const auto candidate = faces().numberOf (*place); candidate != 0 && hasGlyph (*faces().face (candidate), character))
+                number = candidate;
+        }
 
         const std::scoped_lock lock (mutex);
         answers.emplace (std::move (key), number);
@@ -304,32 +369,68 @@ public:
             answers.clear();
         }
 #if KEELMARK_HAS_FONTCONFIG
-        fontconfig.forget();
+        fontconfig().forget();
 #endif
     }
 
 private:
-    std::optional<Place> find (juce::juce_wchar character, bool bold, const juce::String& family)
+    std::optional<Place> find (juce::juce_wchar character, bool bold, const juce::String& family, int& next)
     {
 #if KEELMARK_HAS_FONTCONFIG
-        if (fontconfig.ready())
-            return fontconfig.find (character, bold, family);
+        if (fontconfig().ready())
+            return fontconfig().find (character, bold, family, next);
 #endif
         juce::ignoreUnused (family);
-        return walk.find (character, bold);
+        return walk.find (character, bold, next);
     }
 
     std::mutex mutex;
     std::map<std::tuple<juce::juce_wchar, bool, juce::String>, int> answers;
-#if KEELMARK_HAS_FONTCONFIG
-    Fontconfig fontconfig;
-#endif
     FamilyWalk walk;
 };
 
 Answers& answers()
 {
     static Answers instance;
+    return instance;
+}
+
+//==============================================================================
+/** The em of typefaces the framework opened itself, read once per family and style from the file
+    fontconfig lists for them: 0 where none is listed. */
+class FrameworkEms
+{
+public:
+    float of (const juce::String& family, const juce::String& style)
+    {
+        const auto key = std::make_pair (family, style);
+
+        {
+            const std::scoped_lock lock (mutex);
+            if (const auto found = ems.find (key); found != ems.end())
+                return found->second;
+        }
+
+        auto em = 0.0f;
+#if KEELMARK_HAS_FONTCONFIG
+        if (fontconfig().ready())
+            if (const auto place = Fontconfig::placeOf (family, style))
+                if (const auto face = SystemFace::open (juce::File (place->file), place->index))
+                    em = static_cast<SystemFace&> (*face).emToHeight();
+#endif
+
+        const std::scoped_lock lock (mutex);
+        return ems.emplace (key, em).first->second;
+    }
+
+private:
+    std::mutex mutex;
+    std::map<std::pair<juce::String, juce::String>, float> ems;
+};
+
+FrameworkEms& frameworkEms()
+{
+    static FrameworkEms instance;
     return instance;
 }
 } // namespace
@@ -354,6 +455,14 @@ int faceNumberFor (juce::juce_wchar character, bool bold, const juce::String& fa
 juce::Typeface::Ptr face (int number)
 {
     return faces().face (number);
+}
+
+float emToHeight (juce::Typeface& typeface)
+{
+    if (auto* face = dynamic_cast<SystemFace*> (&typeface))
+        return face->emToHeight();
+
+    return frameworkEms().of (typeface.getName(), typeface.getStyle());
 }
 
 void forgetAnswers()

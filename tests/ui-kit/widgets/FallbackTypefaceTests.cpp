@@ -1,7 +1,8 @@
 #include "editor/Screenshots.h"
-#include "support/ScopedLocale.h"
-#include "ui-kit/KitTestSupport.h"
 #include "support/PixelDifference.h"
+#include "support/ScopedLocale.h"
+#include "ui-kit/InstalledFaces.h"
+#include "ui-kit/KitTestSupport.h"
 
 #include <FallbackTypeface.h>
 #include <LookAndFeel.h>
@@ -76,8 +77,13 @@ protected:
 /** The typeface that draws a character in a font of the embedded pair. */
 juce::Typeface::Ptr drawingFace (const juce::Font& font, juce::juce_wchar c)
 {
-    auto* wrapped = dynamic_cast<tindra::FallbackTypeface*> (font.getTypefacePtr().get());
-    return wrapped != nullptr ? wrapped->faceFor (c) : nullptr;
+    return kittest::drawingFace (*font.getTypefacePtr(), c);
+}
+
+/** How much larger than on its own a letter from another face is drawn: it takes DM Sans's em. */
+float emScale (const juce::Font& font, juce::juce_wchar c)
+{
+    return kittest::dmSansEmToHeight() / tindra::systemfaces::emToHeight (*drawingFace (font, c));
 }
 } // namespace
 
@@ -126,13 +132,38 @@ TEST (FallbackTypeface, EachCharacterComesFromTheFaceThatHasItClosestInWeight)
 
             EXPECT_EQ (face->getName(), juce::String (c.family)) << (int) c.character;
             EXPECT_TRUE (tindra::systemfaces::hasGlyph (*face, c.character)) << (int) c.character;
-            // Asked again, the same face (kept, not looked up again).
-            EXPECT_EQ (drawingFace (font, c.character), face);
         }
 
         // Bold text keeps its weight where the installed family has one.
         EXPECT_EQ (drawingFace (font, 0x44f)->getStyle().containsIgnoreCase ("bold"), bold) << drawingFace (font, 0x44f)->getStyle();
     }
+}
+
+TEST (FallbackTypeface, KeepsEachAnswerWhileTheInstalledFacesChange)
+{
+    // A face of the typeface's own family, which fontconfig puts before all others once installed.
+    kittest::FontFolder folder;
+    const auto file = folder.addCopy (kittest::dejaVuSans(), "Kkept");
+    const auto family = kittest::familyOf (file);
+    ASSERT_TRUE (file.existsAsFile());
+
+    const juce::juce_wchar ya = 0x44f; // я
+    const auto faceIn = [&] (juce::Typeface::Ptr typeface)
+    { return kittest::drawingFace (*typeface, ya)->getName(); };
+
+    const auto asked = kittest::fallbackNamed (family);
+    ASSERT_EQ (faceIn (asked), juce::String ("DejaVu Sans"));
+
+    // Installed afterwards: the typeface keeps its answer, and so does the fallback for the next one.
+    ASSERT_TRUE (folder.install());
+    EXPECT_EQ (faceIn (asked), juce::String ("DejaVu Sans"));
+    EXPECT_EQ (faceIn (kittest::fallbackNamed (family)), juce::String ("DejaVu Sans"));
+
+    // Once the fallback's answers are forgotten, a new typeface sees the face; the one asked before
+    // still keeps its own.
+    tindra::systemfaces::forgetAnswers();
+    EXPECT_EQ (faceIn (kittest::fallbackNamed (family)), family);
+    EXPECT_EQ (faceIn (asked), juce::String ("DejaVu Sans"));
 }
 
 TEST (FallbackTypeface, TextTheTypefaceDrawsItselfIsLaidOutExactlyAsWithoutTheFallback)
@@ -152,7 +183,7 @@ TEST (FallbackTypeface, TextTheTypefaceDrawsItselfIsLaidOutExactlyAsWithoutTheFa
     }
 
     // A mixed name: the Latin runs keep their glyphs and their own advances; each other letter
-    // advances as far as its face's glyph at the same height.
+    // advances as far as its face's glyph at DM Sans's em.
     const auto mixed = utf8 ("BASS Я 日");
     juce::Array<int> glyphs;
     juce::Array<float> xs;
@@ -170,14 +201,17 @@ TEST (FallbackTypeface, TextTheTypefaceDrawsItselfIsLaidOutExactlyAsWithoutTheFa
 
     for (const int i : { 5, 7 })
     {
-        const auto other = juce::Font (drawingFace (font, mixed[i])).withHeight (13.0f).withExtraKerningFactor (0.06f);
+        const auto scale = emScale (font, mixed[i]);
+        const auto other = juce::Font (drawingFace (font, mixed[i])).withHeight (13.0f);
         EXPECT_NE (glyphs[i], latin[0]);
-        EXPECT_NEAR (xs[i + 1] - xs[i], other.getStringWidthFloat (juce::String::charToString (mixed[i])), 1.0e-3f) << i;
+        // The font's tracking comes on top, as for every letter.
+        EXPECT_NEAR (xs[i + 1] - xs[i], other.getStringWidthFloat (juce::String::charToString (mixed[i])) * scale + 0.06f * 13.0f, 1.0e-3f) << i;
 
-        // The outline is the face's own glyph.
+        // The outline is the face's own glyph at that size.
         juce::Path outline, faces;
         font.getTypefacePtr()->getOutlineForGlyph (glyphs[i], outline);
         drawingFace (font, mixed[i])->getOutlineForGlyph ((int) mixed[i], faces);
+        faces.applyTransform (juce::AffineTransform::scale (scale));
         EXPECT_FALSE (outline.isEmpty());
         EXPECT_TRUE (outline == faces) << i;
     }
@@ -327,7 +361,7 @@ TEST (FallbackMenu, UserPresetNamesInMenusDrawNoBoxAndGetRoomForTheirLetters)
     lf.getIdealPopupMenuItemSize (name, false, 28, mixedWidth, height);
     const auto bold = kittest::dmSans().get (true, 15.0f, 0.0f);
     const auto other = juce::Font (drawingFace (bold, name[0])).withHeight (15.0f);
-    EXPECT_EQ (mixedWidth, juce::roundToInt (70.0f + other.getStringWidthFloat (name)));
+    EXPECT_EQ (mixedWidth, juce::roundToInt (70.0f + other.getStringWidthFloat (name) * emScale (bold, name[0])));
 }
 
 TEST (FallbackScreenshots, PresetFieldWithNamesInOtherScripts)

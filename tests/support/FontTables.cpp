@@ -1,8 +1,8 @@
-#include "FontFamilyRename.h"
+#include "FontTables.h"
 
 #include <cstring>
 
-namespace keelmark::bench
+namespace fonttables
 {
 namespace
 {
@@ -37,8 +37,9 @@ bool isFamilyOrFaceName (int nameId)
     return nameId == 1 || nameId == 4 || nameId == 6 || nameId == 16 || nameId == 21;
 }
 
-/** The offset of the 'name' table, or 0 when the file has none (a collection has no table directory here). */
-size_t nameTableOffset (const Reader& r)
+/** The offset of the table directory's record of a table, or 0 when the font has none (a collection
+    has no table directory here). */
+size_t recordOf (const Reader& r, const char* tag)
 {
     int tables = 0;
     if (! r.u16 (4, tables))
@@ -47,13 +48,36 @@ size_t nameTableOffset (const Reader& r)
     for (int i = 0; i < tables; ++i)
     {
         const auto record = 12 + (size_t) i * 16;
-        size_t offset = 0;
 
-        if (record + 16 <= r.size && std::memcmp (r.data + record, "name", 4) == 0 && r.u32 (record + 8, offset))
-            return offset;
+        if (record + 16 <= r.size && std::memcmp (r.data + record, tag, 4) == 0)
+            return record;
     }
 
     return 0;
+}
+
+/** The offset of a table, or 0 when the font has none. */
+size_t tableOffset (const Reader& r, const char* tag, size_t minimumLength = 0)
+{
+    size_t offset = 0, length = 0;
+    const auto record = recordOf (r, tag);
+
+    if (record == 0 || ! r.u32 (record + 8, offset) || ! r.u32 (record + 12, length) || length < minimumLength || offset + length > r.size)
+        return 0;
+
+    return offset;
+}
+
+void putU16 (juce::uint8* bytes, size_t offset, int value)
+{
+    bytes[offset] = (juce::uint8) ((value >> 8) & 0xff);
+    bytes[offset + 1] = (juce::uint8) (value & 0xff);
+}
+
+void putU32 (juce::uint8* bytes, size_t offset, size_t value)
+{
+    putU16 (bytes, offset, (int) ((value >> 16) & 0xffff));
+    putU16 (bytes, offset + 2, (int) (value & 0xffff));
 }
 } // namespace
 
@@ -61,7 +85,7 @@ bool renameFamily (juce::MemoryBlock& font, const juce::String& tag)
 {
     auto* bytes = static_cast<juce::uint8*> (font.getData());
     const Reader r { bytes, font.getSize() };
-    const auto table = nameTableOffset (r);
+    const auto table = tableOffset (r, "name");
 
     int count = 0, storage = 0;
     if (table == 0 || ! r.u16 (table + 2, count) || ! r.u16 (table + 4, storage))
@@ -114,4 +138,36 @@ bool renameFamily (juce::MemoryBlock& font, const juce::String& tag)
 
     return familiesRenamed > 0;
 }
-} // namespace keelmark::bench
+
+bool cutTable (juce::MemoryBlock& font, const char* tag, int keep)
+{
+    auto* bytes = static_cast<juce::uint8*> (font.getData());
+    const Reader r { bytes, font.getSize() };
+    const auto record = recordOf (r, tag);
+    size_t length = 0;
+
+    if (record == 0 || ! r.u32 (record + 12, length) || keep < 0 || (size_t) keep > length)
+        return false;
+
+    putU32 (bytes, record + 12, (size_t) keep);
+    return true;
+}
+
+bool flattenLineMetrics (juce::MemoryBlock& font)
+{
+    auto* bytes = static_cast<juce::uint8*> (font.getData());
+    const Reader r { bytes, font.getSize() };
+    const auto hhea = tableOffset (r, "hhea", 10);
+    const auto os2 = tableOffset (r, "OS/2", 78);
+
+    if (hhea == 0 || os2 == 0)
+        return false;
+
+    // hhea: ascender, descender, line gap. OS/2: the typographic ascender, descender and line gap,
+    // then the Windows ascent and descent.
+    for (const auto offset : { hhea + 4, hhea + 6, hhea + 8, os2 + 68, os2 + 70, os2 + 72, os2 + 74, os2 + 76 })
+        putU16 (bytes, offset, 0);
+
+    return true;
+}
+} // namespace fonttables
