@@ -1,8 +1,7 @@
 #include "KeepLoaded.h"
 
-#include <juce_core/system/juce_TargetPlatform.h>
-
-#if JUCE_LINUX || JUCE_BSD
+#if defined(__linux__) || defined(__FreeBSD__) || defined(__OpenBSD__)
+    #define KEELMARK_HAS_DLADDR 1
     #include <dlfcn.h>
 #endif
 
@@ -10,7 +9,7 @@ namespace orvane::residence
 {
 bool keepLoaded ([[maybe_unused]] const void* address)
 {
-#if JUCE_LINUX || JUCE_BSD
+#if KEELMARK_HAS_DLADDR
     // The object found by the address, whatever its file is called here. Opening it again without
     // loading it marks it never to be unloaded; the handle stays open on purpose.
     Dl_info info {};
