@@ -304,11 +304,12 @@ TEST_P (RealInputHostKeysInLocale, AKeyThatMakesNoTextInTheUsersLocaleGoesOnToTh
         KeySym lower, upper;
         std::vector<const char*> modifiers;
     };
-    // None of them is one the window uses. Those beyond Latin-1 the framework hands to the window only
-    // when they make text in the user's locale, so there they reach the host along another way.
+    // None of them is one the window uses. A letter makes text in either locale (in "C" the window's
+    // own lookup makes it of the key's symbol), so the framework hands it to the window, whose focused
+    // knob takes no text; a key that makes no text reaches the host along another way.
     const LocaleCase cases[] {
-        { "я (text in UTF-8 only)", XK_Cyrillic_ya, XK_Cyrillic_YA, {} },
-        { "α (text in UTF-8 only)", XK_Greek_alpha, XK_Greek_ALPHA, {} },
+        { "я (text in both)", XK_Cyrillic_ya, XK_Cyrillic_YA, {} },
+        { "α (text in both)", XK_Greek_alpha, XK_Greek_ALPHA, {} },
         { "é (Latin-1: text in both)", XK_eacute, XK_Eacute, {} },
         { "é with Control (one byte in C, which Control keeps)", XK_eacute, XK_Eacute, { "Control_L" } },
         { "я with Control (text in neither)", XK_Cyrillic_ya, XK_Cyrillic_YA, { "Control_L" } },
