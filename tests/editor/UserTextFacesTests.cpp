@@ -28,8 +28,9 @@ const juce::String box = juce::String::charToString ((juce::juce_wchar) 0xffff);
 /** CJK letters of the first supplementary block, which no face the tests install has. */
 const juce::String noFace = juce::String::charToString ((juce::juce_wchar) 0x20000) + juce::String::charToString ((juce::juce_wchar) 0x20001);
 
-/** The family that draws a letter in a font whose own typeface is `own`: the one the tests install
-    for each script (scripts/install-deps.sh), or the own typeface, box and all. */
+/** The family that draws a letter in a font whose own typeface is `own`: the one the tests' own
+    fontconfig configuration puts first for each script (tests/support/fonts.conf.in), or the own
+    typeface, box and all. */
 juce::String expectedFamily (juce::juce_wchar c, const juce::String& own)
 {
     if (c >= 0x370 && c < 0x530 && own == "DM Sans")

@@ -137,16 +137,22 @@ public:
     /** A copy of a font file whose family is renamed to `tag` (padded as fonttables::renameFamily
         does), changed further by `change`; the copy's file, or a file that does not exist when a
         change failed. */
-    juce::File addCopy (const juce::File& source, const juce::String& tag, const std::function<bool (juce::MemoryBlock&)>& change = {})
+    juce::File addCopy (juce::MemoryBlock data, const juce::String& tag, const std::function<bool (juce::MemoryBlock&)>& change = {})
     {
-        juce::MemoryBlock data;
         const auto file = folder.getChildFile (tag + ".ttf");
 
-        if (! source.loadFileAsData (data) || ! fonttables::renameFamily (data, tag) || (change && ! change (data)))
+        if (data.isEmpty() || ! fonttables::renameFamily (data, tag) || (change && ! change (data)))
             return file;
 
         file.replaceWithData (data.getData(), data.getSize());
         return file;
+    }
+
+    juce::File addCopy (const juce::File& source, const juce::String& tag, const std::function<bool (juce::MemoryBlock&)>& change = {})
+    {
+        juce::MemoryBlock data;
+        source.loadFileAsData (data);
+        return addCopy (std::move (data), tag, change);
     }
 
     /** Hands the folder to fontconfig as it is now. The fallback's first look-up for a family

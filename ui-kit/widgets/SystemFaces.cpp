@@ -1,5 +1,6 @@
 #include "SystemFaces.h"
 
+#include "BlankCharacters.h"
 #include "SystemFace.h"
 
 #include <atomic>
@@ -441,10 +442,11 @@ bool hasGlyph (juce::Typeface& typeface, juce::juce_wchar character)
         return face->covers (character);
 
     // A face without the character hands back its missing-glyph box (the framework loads glyph 0 for
-    // any character the face's map lacks), so the box is what the character is compared with.
+    // any character the face's map lacks), so the box is what the character is compared with. An
+    // empty outline is no glyph either, unless the character draws nothing by nature.
     const auto g = glyphOf (typeface, character);
     const auto box = glyphOf (typeface, neverMapped);
-    return g.advance != box.advance || ! (g.outline == box.outline);
+    return (g.advance != box.advance || ! (g.outline == box.outline)) && (! g.outline.isEmpty() || isBlankByNature (character));
 }
 
 int faceNumberFor (juce::juce_wchar character, bool bold, const juce::String& family)

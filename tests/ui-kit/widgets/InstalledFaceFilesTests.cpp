@@ -220,9 +220,10 @@ namespace
 struct EmMeasure
 {
     float height = 0.0f, advance = 0.0f;
+    float emToHeight = 0.0f; // the face's em over its ascender-to-descender span
 };
 
-EmMeasure measureInEms (const juce::MemoryBlock& file, int index, juce::juce_wchar c)
+EmMeasure measureInEms (const juce::MemoryBlock& file, juce::juce_wchar c)
 {
     EmMeasure m;
     FT_Library library = nullptr;
@@ -231,7 +232,7 @@ EmMeasure measureInEms (const juce::MemoryBlock& file, int index, juce::juce_wch
     if (FT_Init_FreeType (&library) != 0)
         return m;
 
-    if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (file.getData()), (FT_Long) file.getSize(), index, &face) == 0)
+    if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (file.getData()), (FT_Long) file.getSize(), 0, &face) == 0)
     {
         if (FT_Load_Char (face, (FT_ULong) c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
         {
@@ -241,6 +242,7 @@ EmMeasure measureInEms (const juce::MemoryBlock& file, int index, juce::juce_wch
             m.advance = (float) face->glyph->metrics.horiAdvance / (float) face->units_per_EM;
         }
 
+        m.emToHeight = (float) face->units_per_EM / (float) (face->ascender - face->descender);
         FT_Done_Face (face);
     }
 
@@ -261,29 +263,45 @@ TEST (FallbackLetterSize, ALetterFromAnotherFaceTakesTheOwnTypefacesEm)
     struct Case
     {
         const char* what;
+        juce::Typeface::Ptr typeface; // with the fallback
+        juce::MemoryBlock ownFile;    // the typeface's own font file
         juce::juce_wchar character;
-        juce::MemoryBlock file; // the face's file, which draws the character
+        juce::MemoryBlock file; // the file of the face that draws the character
         const char* face;
     };
 
+    const auto dmSans = kittest::embeddedFont ("DMSans-Regular.ttf");
+
+    // A typeface the framework opens itself from an installed file, as it opens the face its own
+    // windows draw in (the file dialog), wrapped as the window's default look wraps it: its em is
+    // looked up from the file fontconfig lists for it. A copy of DM Sans, whose em differs enough
+    // from WenQuanYi Micro Hei's to tell.
+    kittest::FontFolder folder;
+    const auto copy = folder.addCopy (dmSans, "Kframe");
+    ASSERT_TRUE (folder.install());
+    juce::Typeface::scanFolderForFonts (folder.folder);
+    const auto frameworks = tindra::FallbackTypeface::wrap (juce::Font (kittest::familyOf (copy), "Regular", 12.0f).getTypefacePtr());
+    ASSERT_EQ (frameworks->getName(), kittest::familyOf (copy));
+    ASSERT_EQ (dynamic_cast<tindra::SystemFace*> (tindra::FallbackTypeface::unwrap (frameworks).get()), nullptr);
+
     const Case cases[] = {
-        { "a DejaVu Sans Cyrillic capital", 0x42f, fileData (kittest::dejaVuSans()), "DejaVu Sans" },       // Я
-        { "a WenQuanYi Micro Hei ideograph", 0x65e5, fileData (kittest::wenQuanYi()), "WenQuanYi Micro Hei" }, // 日, from a collection
-        { "a DM Sans capital", 'H', kittest::embeddedFont ("DMSans-Regular.ttf"), "DM Sans" },
+        { "a DejaVu Sans Cyrillic capital in DM Sans", kittest::dmSans().regular, dmSans, 0x42f, fileData (kittest::dejaVuSans()), "DejaVu Sans" }, // Я
+        { "a WenQuanYi Micro Hei ideograph in DM Sans", kittest::dmSans().regular, dmSans, 0x65e5, fileData (kittest::wenQuanYi()), "WenQuanYi Micro Hei" }, // 日, from a collection
+        { "a DM Sans capital in DM Sans", kittest::dmSans().regular, dmSans, 'H', dmSans, "DM Sans" },
+        { "a WenQuanYi Micro Hei ideograph in a typeface the framework opened", frameworks, dmSans, 0x65e5, fileData (kittest::wenQuanYi()), "WenQuanYi Micro Hei" },
     };
 
-    // DM Sans's em at a font height of 100.
     constexpr float height = 100.0f;
-    const auto em = height * kittest::dmSansEmToHeight();
-    ASSERT_GT (em, 0.0f);
 
     for (const auto& c : cases)
     {
-        const auto expected = measureInEms (c.file, 0, c.character);
+        const auto expected = measureInEms (c.file, c.character);
+        const auto em = height * measureInEms (c.ownFile, 'H').emToHeight; // the own typeface's em at this height
         ASSERT_GT (expected.height, 0.0f) << c.what;
+        ASSERT_GT (em, 0.0f) << c.what;
 
-        const auto font = kittest::dmSans().get (false, height, 0.0f);
-        ASSERT_EQ (kittest::drawingFace (*font.getTypefacePtr(), c.character)->getName(), juce::String (c.face)) << c.what;
+        const auto font = juce::Font (c.typeface).withHeight (height);
+        ASSERT_EQ (kittest::drawingFace (*c.typeface, c.character)->getName(), juce::String (c.face)) << c.what;
 
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (font, juce::String::charToString (c.character) + "H", 0.0f, 0.0f);
