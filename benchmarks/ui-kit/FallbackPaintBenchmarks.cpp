@@ -33,6 +33,8 @@
 #include <cstdio>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include "FontconfigListing.h"
+
  #include <fontconfig/fontconfig.h>
  #include <unistd.h>
 
@@ -41,27 +43,6 @@ namespace
 constexpr int lettersPerName = 40;
 
 //==============================================================================
-/** Whether fontconfig knows an installed face with the character, from its cache. */
-bool anyFaceHas (juce::juce_wchar character)
-{
-    auto* pattern = FcPatternCreate();
-    auto* wanted = FcCharSetCreate();
-    FcCharSetAddChar (wanted, (FcChar32) character);
-    FcPatternAddCharSet (pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy (wanted);
-
-    auto* objects = FcObjectSetBuild (FC_FAMILY, nullptr);
-    auto* fonts = FcFontList (nullptr, pattern, objects);
-    const auto found = fonts != nullptr && fonts->nfont > 0;
-
-    if (fonts != nullptr)
-        FcFontSetDestroy (fonts);
-
-    FcObjectSetDestroy (objects);
-    FcPatternDestroy (pattern);
-    return found;
-}
-
 /** Letters never drawn before in this process, all of them in some installed face or none of them. */
 class Letters
 {
@@ -77,7 +58,7 @@ public:
         juce::String name;
 
         for (auto n = 0; n < lettersPerName && next <= last; ++next)
-            if (anyFaceHas (next) == inSomeFace)
+            if (fontconfigLists (next) == inSomeFace)
             {
                 name += juce::String::charToString (next);
                 ++n;

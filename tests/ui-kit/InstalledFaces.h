@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FontTables.h"
+#include "support/FontconfigListing.h"
 #include "ui-kit/KitTestSupport.h"
 
 #include <EmbeddedResources.h>
@@ -95,28 +96,6 @@ inline juce::String familyOf (const juce::File& file)
         FcPatternDestroy (pattern);
 
     return name;
-}
-
-/** Whether fontconfig lists an installed face of the family as having the character. */
-inline bool listedWith (const juce::String& family, juce::juce_wchar c)
-{
-    auto* pattern = FcPatternCreate();
-    FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
-    auto* wanted = FcCharSetCreate();
-    FcCharSetAddChar (wanted, (FcChar32) c);
-    FcPatternAddCharSet (pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy (wanted);
-
-    auto* objects = FcObjectSetBuild (FC_FILE, nullptr);
-    auto* fonts = FcFontList (nullptr, pattern, objects);
-    const auto listed = fonts != nullptr && fonts->nfont > 0;
-
-    if (fonts != nullptr)
-        FcFontSetDestroy (fonts);
-
-    FcObjectSetDestroy (objects);
-    FcPatternDestroy (pattern);
-    return listed;
 }
 
 /** A folder of font files of the test's own, added to fontconfig's configuration of the process by

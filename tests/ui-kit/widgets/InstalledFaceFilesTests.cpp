@@ -134,7 +134,7 @@ TEST (InstalledFontFileChanged, ItsFaceGivesWayToTheNextAndTheProcessLives)
         const auto& c = cases[i];
         const auto& file = files[i];
         const auto family = kittest::familyOf (file);
-        ASSERT_TRUE (kittest::listedWith (family, after[0])) << c.what;
+        ASSERT_TRUE (fontconfigLists (after[0], family)) << c.what;
 
         const auto typeface = kittest::fallbackNamed (family);
 
@@ -193,7 +193,7 @@ TEST (InstalledFaceOrder, ALetterComesFromTheFirstFaceThatReallyDrawsIt)
     {
         const auto& c = cases[i];
         const auto family = kittest::familyOf (files[i]);
-        ASSERT_TRUE (kittest::listedWith (family, text[0])) << c.what;
+        ASSERT_TRUE (fontconfigLists (text[0], family)) << c.what;
 
         if (c.deletedAfterListing)
         {
