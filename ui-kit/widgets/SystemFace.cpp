@@ -236,11 +236,6 @@ float SystemFace::emToHeight() const
     return face->emToHeight;
 }
 
-bool SystemFace::hasFailed() const
-{
-    return face->failed.load();
-}
-
 bool SystemFace::covers (juce::juce_wchar character)
 {
     {
@@ -328,11 +323,6 @@ bool SystemFace::covers (juce::juce_wchar)
 float SystemFace::emToHeight() const
 {
     return 0.0f;
-}
-
-bool SystemFace::hasFailed() const
-{
-    return false;
 }
 
 bool SystemFace::loadGlyphIfPossible (juce::juce_wchar)

@@ -39,9 +39,6 @@ public:
     /** The face's em over its ascender-to-descender span. */
     float emToHeight() const;
 
-    /** Whether the face stopped giving glyphs because its file changed or could not be read. */
-    bool hasFailed() const;
-
 protected:
     bool loadGlyphIfPossible (juce::juce_wchar character) override;
 
